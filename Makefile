@@ -1,0 +1,48 @@
+# Farsel: the desktop host (C++) and the web front end it serves.
+#   make run    install what is missing, build, start the host
+#   make test   install what is missing, build, run every test
+#   make build  build/farsel and build/payload/
+#   make windows  build/FarselApp.exe (cross-built with mingw-w64)
+
+JOBS ?= $(shell nproc)
+BUILD := build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps build windows run test test-host test-unit test-e2e bench clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)/host -j $(JOBS)
+
+windows: build
+	cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=host/mingw-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DFARSEL_PAYLOAD_DIR=$(abspath $(BUILD)/payload) >/dev/null
+	cmake --build $(BUILD)/win -j $(JOBS) --target FarselApp
+
+run: build
+	./$(BUILD)/farsel
+
+test: build windows test-host test-unit test-e2e
+
+test-host:
+	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DFARSEL_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)/asan -j $(JOBS) --target farsel_tests
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+test-unit:
+	node --test tests/unit/
+
+test-e2e:
+	@if ls tests/e2e/*.test.js >/dev/null 2>&1; then node --test --test-concurrency=1 tests/e2e/; fi
+
+bench: build
+	./bench/run.sh
+
+clean:
+	rm -rf $(BUILD)
