@@ -1,0 +1,218 @@
+import { test, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { install } from './helpers/browser.js';
+
+process.env.TZ = 'Asia/Tokyo';
+
+let n = 0;
+// The record is built when the module is first imported, so every case gets
+// its own module instance over freshly seeded storage.
+async function fresh(seed = {}) {
+  install();
+  for (const [k, v] of Object.entries(seed)) {
+    localStorage.setItem(k, typeof v === 'string' ? v : JSON.stringify(v));
+  }
+  return import(`../../app/src/store.js?case=${++n}`);
+}
+
+const SIX = ['fajr', 'sunrise', 'dhuhr', 'asr', 'maghrib', 'isha'];
+
+test('shared lists', async () => {
+  const { PRAYERS, SOUND_IDS } = await fresh();
+  assert.deepEqual(PRAYERS, SIX);
+  assert.equal(SOUND_IDS.length, 10);
+  assert.deepEqual(SOUND_IDS.slice(0, 4), ['silent', 'chime', 'takbeer', 'adhan-talwa']);
+  assert.equal(SOUND_IDS.at(-1), 'adhan-haram-nabawi');
+});
+
+test('a stored partial record merges with the defaults', async () => {
+  const { state } = await fresh({
+    farsel_v2: {
+      theme: 'dark',
+      offsets: { fajr: 5, asr: -2 },
+      sounds: { fajr: 'adhan-gone', asr: 'chime', extra: 'x' },
+      mushaf: { surah: 18 },
+      khatmah: { total: 3 },
+      fired: 7,
+      fx: { base: 'EGP' },
+    },
+  });
+  assert.equal(state.theme, 'dark');
+  assert.equal(state.hour12, 'auto');
+  assert.deepEqual(state.offsets, { fajr: 5, sunrise: 0, dhuhr: 0, asr: -2, maghrib: 0, isha: 0 });
+  assert.equal(state.sounds.fajr, 'adhan-talwa', 'unknown sound id falls back to the default');
+  assert.equal(state.sounds.asr, 'chime');
+  assert.equal(state.sounds.sunrise, 'silent');
+  assert.deepEqual(state.mushaf, { surah: 18, ayah: 1 });
+  assert.deepEqual(state.khatmah, { done: [], dates: {}, total: 3 });
+  assert.deepEqual(state.fired, {}, 'a fired that is not an object becomes empty');
+  assert.deepEqual(state.fx, { base: 'EGP' }, 'fields the defaults lack survive');
+  assert.equal(Object.keys(state)[0], 'lang');
+  assert.equal(Object.keys(state).at(-1), 'fx');
+  assert.equal(localStorage.getItem('farsel_v2').includes('adhan-gone'), true, 'loading writes nothing back');
+});
+
+test('stored sub-records of the wrong kind keep their defaults', async () => {
+  const { state } = await fresh({
+    farsel_v2: { offsets: 'abc', sounds: null, khatmah: [1, 2], dhikr: 5, fired: [1] },
+  });
+  assert.deepEqual(state.offsets, Object.fromEntries(SIX.map((p) => [p, 0])));
+  assert.equal(state.sounds.dhuhr, 'adhan-talwa');
+  assert.deepEqual(state.khatmah, { done: [], dates: {}, total: 0 });
+  assert.deepEqual(state.dhikr, { date: '', counts: {} });
+  assert.deepEqual(state.fired, {});
+});
+
+test('unreadable or foreign stored data counts as nothing stored', async () => {
+  for (const bad of ['{not json', '42', '"text"', '[1,2]', 'null']) {
+    const { state } = await fresh({ farsel_v2: bad, farsel_legacy_settings: { theme: 'light' } });
+    assert.equal(state.lang, 'ar', `${bad}: carried over instead`);
+    assert.equal(state.theme, 'light', bad);
+  }
+});
+
+test('the previous generation is carried over on the first start', async () => {
+  const seed = {
+    farsel_legacy_settings: {
+      theme: 'dark',
+      madhab: 'hanafi',
+      location: { latitude: 30.79, longitude: 30.99, city: 'Tanta' },
+      prayerOffsets: { fajr: 'x', dhuhr: 2.5, asr: 75.4, isha: -3.6, maghrib: -2.5 },
+      prayerSounds: { fajr: 'adhan', maghrib: 'adhan-lunor', asr: 'chime', isha: 'bell', dhuhr: 7 },
+      hapticsEnabled: false,
+    },
+    farsel_legacy_reminders: [
+      { id: 'a', title: 'Read', extra: 1 }, { id: 2, title: 'x' }, { id: 'b' }, 'c', null,
+    ],
+    farsel_legacy_mushaf: { surah: 18, ayah: 0 },
+    farsel_legacy_daily_wird_progress: {
+      completedJuz: [1, 0, 31, 2.5, '3', 30, 1],
+      completionDates: { 1: '2024-05-01' },
+      totalKhatmahs: 2,
+    },
+  };
+  const { state } = await fresh(seed);
+  assert.equal(state.lang, 'ar');
+  assert.equal(state.theme, 'dark');
+  assert.equal(state.madhab, 'hanafi');
+  assert.deepEqual(state.location, { name: 'Tanta', cc: '', lat: 30.79, lon: 30.99, tz: '', source: 'old' });
+  assert.deepEqual(state.offsets, { fajr: 0, sunrise: 0, dhuhr: 3, asr: 60, maghrib: -2, isha: -4 });
+  assert.deepEqual(state.sounds, {
+    fajr: 'adhan-talwa', sunrise: 'silent', dhuhr: 'adhan-talwa',
+    asr: 'chime', maghrib: 'adhan-haram-makki', isha: 'adhan-talwa',
+  });
+  assert.equal(state.haptics, false);
+  assert.deepEqual(state.reminders, [{ id: 'a', title: 'Read', extra: 1 }]);
+  assert.deepEqual(state.mushaf, { surah: 18, ayah: 1 });
+  assert.deepEqual(state.khatmah, { done: [1, 30], dates: { 1: '2024-05-01' }, total: 2 });
+  assert.equal(localStorage.getItem('farsel_v2'), null, 'loading writes nothing');
+  assert.ok(localStorage.getItem('farsel_legacy_settings'), 'legacy keys stay');
+});
+
+test('carry-over skips what it cannot use, key by key', async () => {
+  const { state } = await fresh({
+    farsel_legacy_settings: {
+      theme: 'sepia', madhab: 'maliki', hapticsEnabled: 0,
+      location: { latitude: 95, longitude: 10, city: 'Nowhere' },
+    },
+    farsel_legacy_reminders: '{broken',
+    farsel_legacy_mushaf: { surah: 115, ayah: 3 },
+    farsel_legacy_daily_wird_progress: { completedJuz: 'all', totalKhatmahs: 1.5 },
+  });
+  assert.equal(state.lang, 'ar');
+  assert.equal(state.theme, 'system');
+  assert.equal(state.madhab, 'auto');
+  assert.equal(state.haptics, true);
+  assert.equal(state.location, null, 'latitude 95 is ignored');
+  assert.equal(state.reminders, null);
+  assert.deepEqual(state.mushaf, { surah: 1, ayah: 1 });
+  assert.deepEqual(state.khatmah, { done: [], dates: {}, total: 0 });
+});
+
+test('a stored record wins over the legacy keys', async () => {
+  const { state } = await fresh({ farsel_v2: { theme: 'light' }, farsel_legacy_settings: { theme: 'dark' } });
+  assert.equal(state.lang, null);
+  assert.equal(state.theme, 'light');
+});
+
+test('a burst of saves writes once, 120 ms after the last, then fires one event', async (t) => {
+  const { state, save } = await fresh();
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const seen = [];
+  addEventListener('farsel-save', () => seen.push(JSON.parse(localStorage.getItem('farsel_v2')).onboarded));
+  let writes = 0;
+  const setItem = localStorage.setItem;
+  localStorage.setItem = (k, v) => { writes++; setItem(k, v); };
+
+  for (let i = 0; i < 10; i++) {
+    state.fontQuran = 1 + i / 10;
+    save();
+    t.mock.timers.tick(50);
+  }
+  state.onboarded = true;
+  assert.equal(writes, 0);
+  t.mock.timers.tick(69); // 119 ms after the last call
+  assert.equal(writes, 0);
+  t.mock.timers.tick(1);
+  assert.equal(writes, 1);
+  assert.deepEqual(seen, [true], 'one event, after the write');
+  assert.equal(JSON.parse(localStorage.getItem('farsel_v2')).fontQuran, 1.9);
+  t.mock.timers.tick(1000);
+  assert.equal(writes, 1);
+});
+
+test('a failed write is swallowed and the event still fires', async (t) => {
+  const { save } = await fresh();
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  let events = 0;
+  addEventListener('farsel-save', () => events++);
+  localStorage.setItem = () => { throw new Error('QuotaExceededError'); };
+  assert.doesNotThrow(() => save());
+  t.mock.timers.tick(120);
+  assert.equal(events, 1);
+});
+
+test('resetAll removes the record and old keys, keeps the rest', async () => {
+  const { state, resetAll } = await fresh({ farsel_v2: { theme: 'dark' } });
+  for (const k of ['farsel_legacy_settings', 'farsel_legacy_x', 'aladhan_cache_2024', 'adhkar_custom_counts',
+    'farsel_rates', 'other', 'farsel_v2x']) localStorage.setItem(k, '1');
+  resetAll();
+  const left = [];
+  for (let i = 0; i < localStorage.length; i++) left.push(localStorage.key(i));
+  assert.deepEqual(left.sort(), ['farsel_rates', 'farsel_v2x', 'other']);
+  assert.equal(state.theme, 'dark', 'the in-memory record is not touched');
+
+  localStorage.key = () => { throw new Error('blocked'); };
+  assert.doesNotThrow(resetAll);
+});
+
+test('todayKey uses the local calendar date', async () => {
+  const { todayKey } = await fresh();
+  // 15:30 UTC on the 6th is 00:30 on the 7th in Tokyo.
+  assert.equal(todayKey(new Date('2026-03-06T15:30:00Z')), '2026-03-07');
+  assert.equal(todayKey(Date.parse('2026-03-07T14:59:00Z')), '2026-03-07');
+  assert.equal(todayKey(Date.parse('2026-03-07T15:00:00Z')), '2026-03-08');
+  assert.match(todayKey(), /^\d{4}-\d{2}-\d{2}$/);
+});
+
+test('bridge calls are guarded', async () => {
+  const { bridge, hasBridge } = await fresh();
+  delete globalThis.Android;
+  assert.equal(bridge('setLang', 'ar'), undefined);
+  assert.equal(hasBridge('setLang'), false);
+  const calls = [];
+  globalThis.Android = {
+    setLang: (c) => { calls.push(c); return 'ok'; },
+    version: () => { throw new Error('gone'); },
+    checkUpdate: 'not a function',
+  };
+  assert.equal(bridge('setLang', 'fa'), 'ok');
+  assert.deepEqual(calls, ['fa']);
+  assert.equal(bridge('version'), undefined);
+  assert.equal(bridge('checkUpdate'), undefined);
+  assert.equal(hasBridge('checkUpdate'), false);
+  Object.defineProperty(globalThis, 'Android', { configurable: true, get() { throw new Error('denied'); } });
+  assert.equal(bridge('setLang', 'ar'), undefined);
+  assert.equal(hasBridge('setLang'), false);
+  delete globalThis.Android;
+});
