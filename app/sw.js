@@ -1,0 +1,194 @@
+// Service worker: keeps this build's shell and the large, stable data files
+// (Quran text, recordings, fonts) so the app starts and plays offline.
+// The packer writes the shell id and the build folder's name into this file.
+const VERSION = '@SHELL@';
+const BUILD_DIR = '@BUILD@';
+const SHELL = 'farsel-shell-' + VERSION;
+const DATA = 'farsel-data-v2';
+const NET_WAIT = 5000;
+
+// The install list. Every entry must exist in the payload, since one missing
+// file fails the installation; commented entries are modules not written yet.
+const MODULES = [
+  // 'data/adhkar.js',
+  // 'data/cities.js',
+  // 'data/juz.js',
+  // 'data/reminders.js',
+  // 'data/spoken.js',
+  // 'data/surahs.js',
+  // 'data/tz.js',
+  // 'fx.js',
+  // 'geo.js',
+  // 'i18n.js',
+  // 'listen.js',
+  // 'main.js',
+  // 'notify.js',
+  // 'prayer.js',
+  // 'sheets.js',
+  // 'spoken.js',
+  // 'store.js',
+  // 'ui.js',
+  'update.js',
+  // 'vendor/adhan.js',
+  // 'views/adhkar.js',
+  // 'views/currency.js',
+  // 'views/home.js',
+  // 'views/more.js',
+  // 'views/qibla.js',
+  // 'views/quran.js',
+  // 'views/radio.js',
+  // 'views/spoken.js',
+];
+const ASSETS = [
+  './', 'index.html', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',
+  BUILD_DIR + '/i18n/ar.json', BUILD_DIR + '/i18n/en.json',
+  'fonts/amiri-arabic-400-normal.woff2',
+  ...MODULES.map((m) => BUILD_DIR + '/src/' + m),
+];
+
+self.addEventListener('install', (e) => {
+  e.waitUntil(
+    caches.open(SHELL)
+      .then((c) => c.addAll(ASSETS.map((p) => new Request(p, { cache: 'reload' }))))
+      .then(() => self.skipWaiting()),
+  );
+});
+
+self.addEventListener('activate', (e) => {
+  e.waitUntil(
+    caches.keys()
+      .then((names) => Promise.all(names
+        .filter((n) => n.startsWith('farsel-') && n !== SHELL && n !== DATA)
+        .map((n) => caches.delete(n))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener('fetch', (e) => {
+  const answer = route(e.request, (p) => e.waitUntil(p));
+  if (answer) e.respondWith(answer);
+});
+
+// Returns the promised response for requests this worker answers, or null to
+// leave the request to the browser.
+function route(req, keepAlive) {
+  if (req.method !== 'GET') return null;
+  const url = new URL(req.url);
+  if (url.origin !== self.location.origin) return null;
+  const path = url.pathname;
+  if (path.endsWith('.php') || path.endsWith('.zip')) return null;
+  // The radio application has a worker of its own.
+  if (path.includes('/radio/')) return null;
+  if (req.mode === 'navigate') return navigate(req);
+  if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json')) {
+    return cacheFirst(req, DATA);
+  }
+  return networkFirst(req, keepAlive);
+}
+
+// The page is always taken from the network so it can see a newer build;
+// offline any address in scope opens the cached page.
+async function navigate(req) {
+  try {
+    return await fetch(req, { cache: 'no-store' });
+  } catch (err) {
+    const hit = (await caches.match('index.html', { ignoreSearch: true }).catch(() => null))
+      || (await caches.match('./').catch(() => null));
+    if (hit) return hit;
+    throw err;
+  }
+}
+
+async function cacheFirst(req, name) {
+  try {
+    const key = req.url;
+    const cache = await caches.open(name);
+    const hit = await cache.match(key);
+    if (hit) return ranged(req, hit);
+    let res;
+    try {
+      // A plain GET, never a partial one, so a whole file gets stored.
+      res = await fetch(key);
+    } catch (err) {
+      // The install list keeps a copy of the Arabic font in the shell cache.
+      const other = await caches.match(key);
+      if (other) return ranged(req, other);
+      throw err;
+    }
+    if (res.status === 200) {
+      try { await cache.put(key, res.clone()); } catch { /* quota: still answer */ }
+    }
+    return ranged(req, res);
+  } catch {
+    return new Response(null, { status: 504 });
+  }
+}
+
+// Answers a "Range: bytes=a-b" request from a whole response, so that audio
+// plays and seeks from the cache.
+async function ranged(req, res) {
+  const header = req.headers.get('range');
+  const m = header && /bytes=(\d+)-(\d*)/.exec(header);
+  // Only a whole file can be cut; an error reply passes through as it is.
+  if (!m || res.status !== 200) return res;
+  const start = Number(m[1]);
+  // A range that ends before it starts is malformed: ignore it.
+  if (m[2] !== '' && Number(m[2]) < start) return res;
+  const body = await res.arrayBuffer();
+  const size = body.byteLength;
+  if (start >= size) {
+    return new Response(null, { status: 416, headers: { 'Content-Range': 'bytes */' + size } });
+  }
+  const end = m[2] === '' ? size - 1 : Math.min(Number(m[2]), size - 1);
+  return new Response(body.slice(start, end + 1), {
+    status: 206,
+    headers: {
+      'Content-Type': res.headers.get('content-type') || 'audio/mpeg',
+      'Content-Range': `bytes ${start}-${end}/${size}`,
+      'Content-Length': String(end - start + 1),
+      'Accept-Ranges': 'bytes',
+    },
+  });
+}
+
+function shellCopy(req) {
+  return caches.open(SHELL)
+    .then((c) => c.match(req.url, { ignoreSearch: true }))
+    .catch(() => undefined);
+}
+
+// Network first; a reply slower than NET_WAIT is replaced by the stored copy.
+// An HTTP error is delivered as it is: only a failed or slow network falls
+// back to the cache.
+function networkFirst(req, keepAlive = () => {}) {
+  return new Promise((resolve) => {
+    let settled = false;
+    const answer = (r) => { if (!settled) { settled = true; resolve(r); } };
+    const fallback = () => shellCopy(req).then((hit) => answer(hit || new Response(null, { status: 504 })));
+    const timer = setTimeout(() => {
+      shellCopy(req).then((hit) => { if (hit) answer(hit); });
+    }, NET_WAIT);
+    fetch(req.url, { cache: 'no-store', credentials: 'same-origin' }).then((res) => {
+      clearTimeout(timer);
+      if (res.ok && storable(req.url)) keepAlive(store(req.url, res.clone()));
+      answer(res);
+    }, () => {
+      clearTimeout(timer);
+      if (!settled) keepAlive(fallback());
+    });
+  });
+}
+
+// Copies are kept under the address without its query: lookups ignore the
+// query anyway, and the cache-busting "?t=" of every check would otherwise
+// add an entry each time. The host's control endpoints report live state,
+// never content to replay (a stale update reply would claim "latest").
+function storable(url) {
+  return !new URL(url).pathname.includes('/__farsel/');
+}
+
+function store(url, res) {
+  const u = new URL(url);
+  u.search = '';
+  return caches.open(SHELL).then((c) => c.put(u.href, res)).catch(() => {});
+}
