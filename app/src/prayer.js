@@ -1,0 +1,184 @@
+// The day's six times for the stored place and settings, which one is
+// current and next, the automatic method and Asr school, and the Qibla.
+// Keeps no state: every call reads the settings record afresh.
+import {
+  CalculationMethod, Coordinates, HighLatitudeRule, Madhab, PrayerTimes,
+} from './vendor/adhan.js';
+import { state, PRAYERS } from './store.js';
+
+const preset = (name) => () => CalculationMethod[name]();
+
+// A set on adhan's neutral "Other" base: only these angles, isha interval
+// and fixed minutes; nearest-minute rounding.
+const custom = (fajr, isha, ishaInterval = 0, fixed = {}) => () => {
+  const p = CalculationMethod.Other();
+  p.fajrAngle = fajr;
+  p.ishaAngle = isha;
+  p.ishaInterval = ishaInterval;
+  p.methodAdjustments = { ...p.methodAdjustments, ...fixed };
+  return p;
+};
+
+// Factories, not sets: callers change what they get. Key order is the
+// order of the calculation sheet.
+export const METHODS = {
+  MWL: preset('MuslimWorldLeague'),
+  Egyptian: preset('Egyptian'),
+  UmmAlQura: preset('UmmAlQura'),
+  Kuwait: preset('Kuwait'),
+  Qatar: preset('Qatar'),
+  Dubai: preset('Dubai'),
+  Gulf: custom(19.5, 0, 90),
+  Jordan: custom(18, 18, 0, { maghrib: 5 }),
+  Karachi: preset('Karachi'),
+  Turkey: preset('Turkey'),
+  Tehran: preset('Tehran'),
+  Morocco: custom(19, 17),
+  Algeria: custom(18, 17),
+  Tunisia: custom(18, 18),
+  Indonesia: custom(20, 18, 0, { dhuhr: 1 }),
+  Malaysia: custom(20, 18, 0, { dhuhr: 1 }),
+  Singapore: preset('Singapore'),
+  NorthAmerica: preset('NorthAmerica'),
+  Moonsighting: preset('MoonsightingCommittee'),
+  France: custom(12, 12),
+  Russia: custom(16, 15),
+};
+
+export const METHOD_IDS = Object.keys(METHODS);
+
+const countries = (method, codes) => codes.split(' ').map((cc) => [cc, method]);
+
+// Moonsighting is never chosen automatically.
+export const BY_COUNTRY = Object.fromEntries([
+  ...countries('UmmAlQura', 'SA YE'),
+  ...countries('Egyptian', 'EG SD SS LY SY LB IQ PS IL'),
+  ...countries('Kuwait', 'KW'),
+  ...countries('Qatar', 'QA'),
+  ...countries('Dubai', 'AE'),
+  ...countries('Gulf', 'BH OM'),
+  ...countries('Jordan', 'JO'),
+  ...countries('Morocco', 'MA'),
+  ...countries('Algeria', 'DZ'),
+  ...countries('Tunisia', 'TN'),
+  ...countries('Turkey', 'TR'),
+  ...countries('Tehran', 'IR'),
+  ...countries('Karachi', 'PK IN BD AF LK NP'),
+  ...countries('Indonesia', 'ID'),
+  ...countries('Malaysia', 'MY'),
+  ...countries('Singapore', 'SG BN'),
+  ...countries('NorthAmerica', 'US CA'),
+  ...countries('France', 'FR'),
+  ...countries('Russia', 'RU'),
+]);
+
+export const HANAFI = ['PK', 'IN', 'BD', 'AF'];
+
+const own = (obj, key) => typeof key === 'string' && Object.hasOwn(obj, key);
+const location = () => {
+  const loc = state.location;
+  return loc && typeof loc === 'object' ? loc : null;
+};
+// Anything but a number gives NaN, hence invalid times and no result.
+const num = (v) => (typeof v === 'number' ? v : NaN);
+const coords = (loc) => new Coordinates(num(loc.lat), num(loc.lon));
+
+export function methodFor(cc) {
+  return own(BY_COUNTRY, cc) ? BY_COUNTRY[cc] : 'MWL';
+}
+
+// A stored id this version does not know behaves as auto.
+export function activeMethod() {
+  const m = state.method;
+  if (m !== 'auto' && own(METHODS, m)) return m;
+  return methodFor(location()?.cc || '');
+}
+
+export function activeMadhab() {
+  const m = state.madhab;
+  if (m === 'shafi' || m === 'hanafi') return m;
+  const loc = location();
+  return loc && HANAFI.includes(loc.cc) ? 'hanafi' : 'shafi';
+}
+
+// The calendar date current at `tz` at instant `now`, as local midnight of
+// that year/month/day (adhan reads only those three fields). An empty or
+// unknown zone falls back to the device's own date.
+export function localYMD(now, tz) {
+  if (tz) {
+    try {
+      const parts = new Intl.DateTimeFormat('en-CA', {
+        timeZone: tz, year: 'numeric', month: '2-digit', day: '2-digit',
+      }).formatToParts(now);
+      const get = (type) => Number(parts.find((p) => p.type === type)?.value);
+      const y = get('year');
+      const m = get('month');
+      const d = get('day');
+      if (y && m && d) return new Date(y, m - 1, d);
+    } catch { /* unknown zone: use the device's date */ }
+  }
+  return new Date(now.getFullYear(), now.getMonth(), now.getDate());
+}
+
+function params(loc) {
+  const p = METHODS[activeMethod()]();
+  p.madhab = activeMadhab() === 'hanafi' ? Madhab.Hanafi : Madhab.Shafi;
+  p.highLatitudeRule = HighLatitudeRule.recommended(coords(loc));
+  const offsets = state.offsets && typeof state.offsets === 'object' ? state.offsets : {};
+  p.adjustments = { ...p.adjustments };
+  for (const k of PRAYERS) {
+    const v = Number(offsets[k]);
+    p.adjustments[k] = Number.isFinite(v) ? v : 0;
+  }
+  return p;
+}
+
+function dayTimes(loc, day) {
+  const pt = new PrayerTimes(coords(loc), day, params(loc));
+  return Object.fromEntries(PRAYERS.map((k) => [k, pt[k]]));
+}
+
+const valid = (d) => d instanceof Date && Number.isFinite(d.getTime());
+const shift = (day, n) => new Date(day.getFullYear(), day.getMonth(), day.getDate() + n);
+
+export function compute(now = new Date()) {
+  const loc = location();
+  if (!loc) return null;
+  const at = now instanceof Date ? now : new Date(now);
+  const day = localYMD(at, loc.tz);
+  let times;
+  try {
+    times = dayTimes(loc, day);
+  } catch {
+    return null;
+  }
+  if (!PRAYERS.every((k) => valid(times[k]))) return null;
+
+  let current = null;
+  let next = null;
+  for (const key of PRAYERS) {
+    if (times[key].getTime() > at.getTime()) {
+      next = { key, time: times[key] };
+      break;
+    }
+    current = { key, time: times[key] };
+  }
+  if (!next) next = { key: 'fajr', time: dayTimes(loc, shift(day, 1)).fajr };
+  if (!current) current = { key: 'isha', time: dayTimes(loc, shift(day, -1)).isha };
+  return { times, next, current, tz: typeof loc.tz === 'string' ? loc.tz : '' };
+}
+
+const KAABA = { lat: 21.422487, lon: 39.826206 };
+const rad = (d) => (d * Math.PI) / 180;
+
+export function qibla(lat, lon) {
+  const p1 = rad(lat);
+  const p2 = rad(KAABA.lat);
+  const dl = rad(KAABA.lon - lon);
+  const y = Math.sin(dl);
+  const x = Math.cos(p1) * Math.tan(p2) - Math.sin(p1) * Math.cos(dl);
+  const bearing = ((Math.atan2(y, x) * 180) / Math.PI + 360) % 360;
+  const a = Math.sin((p2 - p1) / 2) ** 2 + Math.cos(p1) * Math.cos(p2) * Math.sin(dl / 2) ** 2;
+  const km = 6371 * 2 * Math.atan2(Math.sqrt(a), Math.sqrt(1 - a));
+  return { bearing, km };
+}
