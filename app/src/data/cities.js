@@ -1,0 +1,38 @@
+// Preset cities. Order matters: the first-run guess takes the first match,
+// and the first row (Makkah) is the final fallback.
+export const CITIES = [
+  { en: 'Makkah', ar: 'مكة المكرمة', cc: 'SA', tz: 'Asia/Riyadh', lat: 21.4225, lon: 39.8262 },
+  { en: 'Madinah', ar: 'المدينة المنورة', cc: 'SA', tz: 'Asia/Riyadh', lat: 24.4672, lon: 39.6111 },
+  { en: 'Riyadh', ar: 'الرياض', cc: 'SA', tz: 'Asia/Riyadh', lat: 24.7136, lon: 46.6753 },
+  { en: 'Jeddah', ar: 'جدة', cc: 'SA', tz: 'Asia/Riyadh', lat: 21.5433, lon: 39.1728 },
+  { en: 'Cairo', ar: 'القاهرة', cc: 'EG', tz: 'Africa/Cairo', lat: 30.0444, lon: 31.2357 },
+  { en: 'Alexandria', ar: 'الإسكندرية', cc: 'EG', tz: 'Africa/Cairo', lat: 31.2001, lon: 29.9187 },
+  { en: 'Jerusalem', ar: 'القدس الشريف', cc: 'PS', tz: 'Asia/Jerusalem', lat: 31.7683, lon: 35.2137 },
+  { en: 'Amman', ar: 'عَمَّان', cc: 'JO', tz: 'Asia/Amman', lat: 31.9539, lon: 35.9106 },
+  { en: 'Damascus', ar: 'دمشق', cc: 'SY', tz: 'Asia/Damascus', lat: 33.5138, lon: 36.2765 },
+  { en: 'Beirut', ar: 'بيروت', cc: 'LB', tz: 'Asia/Beirut', lat: 33.8938, lon: 35.5018 },
+  { en: 'Baghdad', ar: 'بغداد', cc: 'IQ', tz: 'Asia/Baghdad', lat: 33.3152, lon: 44.3661 },
+  { en: 'Kuwait City', ar: 'الكويت', cc: 'KW', tz: 'Asia/Kuwait', lat: 29.3759, lon: 47.9774 },
+  { en: 'Doha', ar: 'الدوحة', cc: 'QA', tz: 'Asia/Qatar', lat: 25.2854, lon: 51.531 },
+  { en: 'Abu Dhabi', ar: 'أبو ظبي', cc: 'AE', tz: 'Asia/Dubai', lat: 24.4539, lon: 54.3773 },
+  { en: 'Dubai', ar: 'دبي', cc: 'AE', tz: 'Asia/Dubai', lat: 25.2048, lon: 55.2708 },
+  { en: 'Manama', ar: 'المنامة', cc: 'BH', tz: 'Asia/Bahrain', lat: 26.2285, lon: 50.586 },
+  { en: 'Muscat', ar: 'مسقط', cc: 'OM', tz: 'Asia/Muscat', lat: 23.588, lon: 58.3829 },
+  { en: 'Sanaa', ar: 'صنعاء', cc: 'YE', tz: 'Asia/Aden', lat: 15.3694, lon: 44.191 },
+  { en: 'Khartoum', ar: 'الخرطوم', cc: 'SD', tz: 'Africa/Khartoum', lat: 15.5007, lon: 32.5599 },
+  { en: 'Tripoli', ar: 'طرابلس', cc: 'LY', tz: 'Africa/Tripoli', lat: 32.8872, lon: 13.1913 },
+  { en: 'Tunis', ar: 'تونس', cc: 'TN', tz: 'Africa/Tunis', lat: 36.8065, lon: 10.1815 },
+  { en: 'Algiers', ar: 'الجزائر', cc: 'DZ', tz: 'Africa/Algiers', lat: 36.7538, lon: 3.0588 },
+  { en: 'Rabat', ar: 'الرباط', cc: 'MA', tz: 'Africa/Casablanca', lat: 34.0209, lon: -6.8416 },
+  { en: 'Casablanca', ar: 'الدار البيضاء', cc: 'MA', tz: 'Africa/Casablanca', lat: 33.5731, lon: -7.5898 },
+  { en: 'Istanbul', ar: 'إسطنبول', cc: 'TR', tz: 'Europe/Istanbul', lat: 41.0082, lon: 28.9784 },
+  { en: 'Karachi', ar: 'كراتشي', cc: 'PK', tz: 'Asia/Karachi', lat: 24.8607, lon: 67.0011 },
+  { en: 'Jakarta', ar: 'جاكرتا', cc: 'ID', tz: 'Asia/Jakarta', lat: -6.2088, lon: 106.8456 },
+  { en: 'Kuala Lumpur', ar: 'كوالالمبور', cc: 'MY', tz: 'Asia/Kuala_Lumpur', lat: 3.139, lon: 101.6869 },
+  { en: 'London', ar: 'لندن', cc: 'GB', tz: 'Europe/London', lat: 51.5074, lon: -0.1278 },
+  { en: 'Paris', ar: 'باريس', cc: 'FR', tz: 'Europe/Paris', lat: 48.8566, lon: 2.3522 },
+  { en: 'New York', ar: 'نيويورك', cc: 'US', tz: 'America/New_York', lat: 40.7128, lon: -74.006 },
+];
+
+// The city's name in the interface language: Arabic for ar, English otherwise.
+export const cityName = (c, lang) => (lang === 'ar' ? c.ar : c.en);
