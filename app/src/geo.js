@@ -38,8 +38,8 @@ export function gps() {
     const fail = (err) => reject(new Error(err?.code === 1 ? 'denied' : 'unavailable'));
     try {
       geo.getCurrentPosition((pos) => {
-        const lat = Number(pos?.coords?.latitude);
-        const lon = Number(pos?.coords?.longitude);
+        const lat = pos?.coords?.latitude;
+        const lon = pos?.coords?.longitude;
         if (Number.isFinite(lat) && Number.isFinite(lon)) resolve({ lat, lon });
         else fail(null);
       }, fail, GPS_OPTIONS);
