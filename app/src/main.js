@@ -1,0 +1,353 @@
+// Entry module: boots the shell (theme, language, location repair, tab bar
+// and hash routing), runs the timers, registers the service worker, and shows
+// the recovery page when the start fails.
+//
+// Every other module is imported inside boot(), not at the top: a module
+// that fails to load (a stale or missing file) then rejects the boot and
+// reaches the repair path below instead of leaving the splash forever.
+
+const MIN = 60 * 1000;
+const SW_EVERY = 30 * MIN;
+
+let M = null;            // the loaded modules, by short name
+let cur = 'home';        // the current tab id
+let heldPrompt = null;   // the browser's install prompt, held for later
+let view = null;         // the "#view" element once the shell is drawn
+let tabsHtml = '';
+
+let VIEWS = {};
+const TABS = [
+  ['home', 'home', 'nav.home'],
+  ['qibla', 'qibla', 'nav.qibla'],
+  ['quran', 'quran', 'nav.quran'],
+  ['radio', 'radio', 'nav.radio'],
+  ['adhkar', 'dhikr', 'nav.adhkar'],
+  ['more', 'more', 'nav.more'],
+];
+
+// Runs a side task whose failure must not stop the shell, sync or async.
+function safe(fn) {
+  try {
+    const r = fn();
+    if (r && typeof r.catch === 'function') r.catch(() => {});
+  } catch { /* swallowed on purpose */ }
+}
+
+async function loadModules() {
+  const [store, i18n, ui, sheets, geo, cities, notify, spoken, update, fx,
+    home, qibla, quran, radio, adhkar, more, currency] = await Promise.all([
+    import('./store.js'), import('./i18n.js'), import('./ui.js'), import('./sheets.js'),
+    import('./geo.js'), import('./data/cities.js'), import('./notify.js'), import('./spoken.js'),
+    import('./update.js'), import('./fx.js'),
+    import('./views/home.js'), import('./views/qibla.js'), import('./views/quran.js'),
+    import('./views/radio.js'), import('./views/adhkar.js'), import('./views/more.js'),
+    import('./views/currency.js'),
+  ]);
+  M = { store, i18n, ui, sheets, geo, cities, notify, spoken, update, fx };
+  VIEWS = { home, qibla, quran, radio, adhkar, more, currency };
+}
+
+const darkQuery = () => window.matchMedia?.('(prefers-color-scheme: dark)');
+
+function applyTheme() {
+  const theme = M.store.state.theme;
+  const dark = theme === 'dark' || (theme === 'system' && !!darkQuery()?.matches);
+  document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
+  document.querySelector('meta[name="theme-color"]')?.setAttribute('content', dark ? '#0B1512' : '#0B5D4B');
+}
+
+function isInstalled() {
+  try {
+    return !!window.matchMedia?.('(display-mode: standalone)').matches || navigator.standalone === true;
+  } catch {
+    return false;
+  }
+}
+
+const usable = (loc) => !!loc && typeof loc === 'object' && Number.isFinite(loc.lat) && Number.isFinite(loc.lon);
+
+// Fills in what older or first-run records lack: a location at all, and the
+// country (and zone) of a record carried over without one.
+function fixOldLocation() {
+  const { state } = M.store;
+  const { guessLocation, presetNear, deviceTz, ccFromTz } = M.geo;
+  const loc = state.location;
+  if (!usable(loc)) {
+    state.location = guessLocation(M.i18n.lang());
+    return;
+  }
+  if (loc.cc) return;
+  const city = presetNear(loc.lat, loc.lon, 0.06);
+  if (city) {
+    loc.cc = city.cc;
+    loc.tz = city.tz;
+  } else {
+    if (!loc.tz) loc.tz = deviceTz();
+    loc.cc = ccFromTz(loc.tz);
+  }
+}
+
+async function changeLang(code) {
+  let active = code;
+  try { active = await M.i18n.setLang(code); } catch { /* stays as it was */ }
+  const { state, save } = M.store;
+  const loc = state.location;
+  if (usable(loc) && (loc.source === 'guess' || loc.source === 'city')) {
+    const city = M.geo.presetNear(loc.lat, loc.lon, 0.01);
+    // Named in the language actually in force, so a failed switch (offline)
+    // does not leave an Arabic city name in an English interface.
+    if (city) loc.name = M.cities.cityName(city, active === 'ar' ? 'ar' : 'en');
+  }
+  save();
+  render();
+}
+
+async function install() {
+  const { t } = M.i18n;
+  const { esc, sheet } = M.ui;
+  if (heldPrompt) {
+    const ev = heldPrompt;
+    try {
+      ev.prompt();
+      await ev.userChoice;
+    } catch { /* dismissed or refused */ }
+    heldPrompt = null;
+    return;
+  }
+  const ios = /iphone|ipad|ipod/i.test(navigator.userAgent || '');
+  const keys = ios ? ['app.install_ios1', 'app.install_ios2'] : ['app.install_other1', 'app.install_other2'];
+  sheet(t('app.install'), `<ol class="steps">${keys.map((k) => `<li>${esc(t(k))}</li>`).join('')}</ol>`);
+}
+
+const api = {
+  refresh: () => render(),
+  applyTheme: () => applyTheme(),
+  isInstalled,
+  go,
+  openLocation: () => M.sheets.openLocation(api),
+  openLanguage: () => M.sheets.openLanguage(api),
+  openCalc: () => M.sheets.openCalc(api),
+  useGps: () => M.sheets.useGps(api),
+  changeLang,
+  install,
+};
+
+function go(target) {
+  const [id, sub] = String(target).split(':');
+  if (id === 'adhkar') safe(() => VIEWS.adhkar.open?.(sub || ''));
+  else if (id === 'quran') safe(() => VIEWS.quran.open?.(sub || 'surahs'));
+  if (location.hash === '#' + id) show(id);
+  else location.hash = id;
+}
+
+const routeId = () => location.hash.replace(/^#/, '');
+
+function show(id) {
+  if (!Object.hasOwn(VIEWS, id)) id = 'home';
+  if (cur !== id) {
+    if (cur === 'qibla') safe(() => VIEWS.qibla.leave?.());
+    if (cur === 'radio') safe(() => VIEWS.radio.leave?.());
+  }
+  cur = id;
+  render();
+  window.scrollTo(0, 0);
+}
+
+function render() {
+  if (!view) return;
+  const v = VIEWS[cur];
+  if (cur === 'currency') v.render(view);
+  else v.render(view, api);
+  drawTabs();
+}
+
+function drawTabs() {
+  const { t } = M.i18n;
+  const { esc, ICON } = M.ui;
+  const on = cur === 'currency' ? 'home' : cur;
+  const html = `<div class="brand" aria-hidden="true"><img src="icon.svg" alt="" width="32" height="32"><span>${esc(t('app.name'))}</span></div>` +
+    TABS.map(([id, icon, key]) =>
+      `<a href="#${id}" data-tab="${id}"${id === on ? ' aria-current="page"' : ''}>${ICON[icon]}<span>${esc(t(key))}</span></a>`).join('');
+  if (html === tabsHtml) return;
+  const tabs = document.getElementById('tabs');
+  const focused = tabs.contains(document.activeElement) ? document.activeElement.dataset.tab : null;
+  tabs.setAttribute('aria-label', t('nav.label'));
+  tabs.innerHTML = html;
+  tabsHtml = html;
+  // Keep keyboard users on the tab they just chose.
+  if (focused) tabs.querySelector(`[data-tab="${focused}"]`)?.focus({ preventScroll: true });
+}
+
+function drawShell() {
+  document.body.innerHTML =
+    '<div id="app"><main id="view" tabindex="-1"></main><nav id="tabs" class="tabs"></nav></div>';
+  view = document.getElementById('view');
+}
+
+function welcome() {
+  const { state, save } = M.store;
+  const { t, lang, LANGS } = M.i18n;
+  const { esc, $, ICON, sheet } = M.ui;
+  state.onboarded = true;
+  save();
+  const cur = lang();
+  const html =
+    `<p class="lead">${esc(t('welcome.p'))}</p>` +
+    `<label class="field"><span class="lbl">${esc(t('set.language'))}</span><select id="welcomeLang">` +
+    LANGS.map((l) => `<option value="${l.code}" lang="${l.code}"${l.code === cur ? ' selected' : ''}>${esc(l.name)}</option>`).join('') +
+    '</select></label>' +
+    `<button type="button" class="btn primary block" data-act="gps">${ICON.gps}<span>${esc(t('loc.use_gps'))}</span></button>` +
+    `<button type="button" class="btn block" data-act="city">${ICON.pin}<span>${esc(t('loc.choose'))}</span></button>` +
+    `<p class="hint center">${esc(t('welcome.note'))}</p>`;
+  sheet(t('welcome.title'), html, (body, close) => {
+    $('#welcomeLang', body).addEventListener('change', async (e) => {
+      await changeLang(e.target.value);
+      welcome();
+      $('#welcomeLang')?.focus({ preventScroll: true });
+    });
+    body.addEventListener('click', (e) => {
+      const act = e.target.closest('[data-act]')?.dataset.act;
+      if (act === 'gps') {
+        close();
+        M.sheets.useGps(api);
+      } else if (act === 'city') {
+        close();
+        M.sheets.openLocation(api);
+      }
+    });
+  });
+}
+
+// Lets the service worker keep what is needed offline: the Quran text, the
+// two dictionaries in use and the chosen adhan recordings.
+function warmUp() {
+  const get = (url) => safe(() => fetch(url));
+  get('quran.json');
+  for (const code of new Set([M.i18n.lang(), 'en'])) get(new URL(`../i18n/${code}.json`, import.meta.url).href);
+  for (const id of new Set(Object.values(M.store.state.sounds || {}))) {
+    let file = '';
+    try { file = M.notify.soundFile?.(id) || ''; } catch { /* none */ }
+    if (file) get(file);
+  }
+}
+
+function busy() {
+  try { if (VIEWS.radio.busy?.()) return true; } catch { /* treat as idle */ }
+  return Array.from(document.querySelectorAll('audio, video')).some((m) => !m.paused);
+}
+
+function startWorker() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+  const sw = navigator.serviceWorker;
+  const hadController = !!sw.controller;
+  let reloading = false;
+  sw.addEventListener('controllerchange', () => {
+    // The first worker taking over a fresh page changes nothing it shows.
+    if (!hadController || reloading) return;
+    reloading = true;
+    location.reload();
+  });
+  const update = () => safe(() => sw.getRegistration().then((r) => r && r.update()));
+  setInterval(update, SW_EVERY);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') update(); });
+  const register = () => safe(() => sw.register('sw.js'));
+  window.addEventListener('load', register);
+  if (document.readyState === 'complete') register();
+}
+
+async function boot() {
+  await loadModules();
+  const { state, save, hasBridge, bridge } = M.store;
+  const { setLang, detectLang, t } = M.i18n;
+  const { notify, spoken } = M;
+
+  applyTheme();
+  await setLang(state.lang || detectLang());
+  fixOldLocation();
+  save();
+
+  drawShell();
+  window.addEventListener('hashchange', () => show(routeId()));
+  show(routeId());
+
+  setInterval(() => {
+    if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home.tick?.(view, api));
+  }, 1000);
+  setInterval(() => safe(() => notify.tick()), 15 * 1000);
+  setInterval(() => safe(() => spoken.tick()), 10 * 1000);
+  setInterval(() => safe(() => notify.syncNative()), 10 * MIN);
+  safe(() => notify.tick());
+  safe(() => notify.syncNative(true));
+  window.addEventListener('farsel-save', () => safe(() => notify.syncNative()));
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible') return;
+    safe(() => notify.tick());
+    safe(() => spoken.tick());
+    if (cur === 'home') safe(render);
+  });
+  safe(() => darkQuery()?.addEventListener('change', applyTheme));
+
+  window.addEventListener('beforeinstallprompt', (e) => {
+    e.preventDefault();
+    heldPrompt = e;
+  });
+  window.addEventListener('appinstalled', () => {
+    heldPrompt = null;
+    M.ui.toast(t('app.installed'));
+    if (cur === 'more') safe(render);
+  });
+
+  startWorker();
+  if (hasBridge('checkUpdate')) setTimeout(() => bridge('checkUpdate'), 5000);
+  safe(() => M.update.auto(busy));
+
+  try { sessionStorage.removeItem('farsel-fix'); } catch { /* storage blocked */ }
+
+  if (!state.onboarded) welcome();
+  safe(() => VIEWS.more.loadStats?.(true));
+
+  if (navigator.onLine !== false) {
+    setTimeout(() => safe(() => Promise.resolve(M.fx.load()).finally(() => { if (cur === 'home') safe(render); })), 2500);
+    setTimeout(warmUp, 6000);
+  }
+}
+
+async function purgeAndReload() {
+  try {
+    if (window.caches) for (const k of await caches.keys()) await caches.delete(k).catch(() => {});
+  } catch { /* nothing to delete */ }
+  try {
+    if (navigator.serviceWorker) for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister().catch(() => {});
+  } catch { /* nothing to unregister */ }
+  location.reload();
+}
+
+function failed(err) {
+  console.error(err);
+  let tried;
+  try { tried = sessionStorage.getItem('farsel-fix') === '1'; } catch { tried = true; }
+  if (!tried) {
+    try { sessionStorage.setItem('farsel-fix', '1'); } catch { /* still try once */ }
+    purgeAndReload();
+    return;
+  }
+  const detail = String((err && (err.stack || err.message)) || err).slice(0, 400);
+  const box = document.createElement('pre');
+  box.dir = 'ltr';
+  box.style.cssText = 'white-space:pre-wrap;font-size:12px;color:#777;margin-top:18px;text-align:left';
+  box.textContent = detail;
+  document.documentElement.setAttribute('data-theme', 'light');
+  document.body.innerHTML =
+    '<div style="font-family:sans-serif;padding:24px;line-height:1.8">' +
+    '<p dir="rtl">تعذّر تشغيل التطبيق.</p><p dir="ltr">The app could not start.</p>' +
+    '<button id="fixBtn" type="button" style="background:#0B5D4B;color:#fff;border:0;border-radius:12px;' +
+    'padding:10px 20px;font:inherit;cursor:pointer">إعادة المحاولة · Try again</button></div>';
+  document.body.firstChild.appendChild(box);
+  document.getElementById('fixBtn').addEventListener('click', () => {
+    try { sessionStorage.removeItem('farsel-fix'); } catch { /* blocked */ }
+    purgeAndReload();
+  });
+}
+
+boot().catch(failed);

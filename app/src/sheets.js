@@ -1,0 +1,200 @@
+// The sheets several views open: location (GPS, search, presets), language
+// and calculation settings, plus the GPS flow itself.
+import { state, save, PRAYERS } from './store.js';
+import { t, lang, LANGS, countryName } from './i18n.js';
+import { locateMe, searchCity, presetCities } from './geo.js';
+import { METHOD_IDS, methodFor, activeMadhab } from './prayer.js';
+import { esc, $, ICON, haptic, toast, sheet } from './ui.js';
+
+const SEARCH_DELAY = 350;
+const OFFSET_MAX = 60;
+
+const GPS_ERRORS = { denied: 'loc.denied', unsupported: 'loc.unsupported' };
+
+export async function useGps(api, close) {
+  toast(t('loc.finding'));
+  let loc;
+  try {
+    loc = await locateMe(lang());
+  } catch (e) {
+    toast(t(GPS_ERRORS[e?.message] || 'loc.failed'));
+    return;
+  }
+  state.location = loc;
+  save();
+  if (typeof close === 'function') close();
+  api.refresh();
+  toast(loc.name ? t('loc.found', { city: loc.name }) : t('loc.found_plain'));
+}
+
+const sep = () => (['ar', 'fa', 'ur'].includes(lang()) ? '، ' : ', ');
+
+const near = (a, b, d) => !!a && !!b && Math.abs(a.lat - b.lat) < d && Math.abs(a.lon - b.lon) < d;
+
+function cityRow(c, i, kind) {
+  const sub = [c.region, countryName(c.cc)].filter(Boolean).join(sep());
+  const here = near(state.location, c, 0.01);
+  return `<button type="button" class="row city${here ? ' is-here' : ''}" data-${kind}="${i}"${here ? ' aria-current="true"' : ''}>` +
+    `<span class="row-main"><b>${esc(c.name)}</b>${sub ? `<small>${esc(sub)}</small>` : ''}</span>` +
+    `${here ? ICON.check : ''}</button>`;
+}
+
+const note = (key) => `<div class="row muted" role="status">${esc(t(key))}</div>`;
+
+export function openLocation(api) {
+  const presets = presetCities(lang());
+  let results = [];
+  let timer = null;
+  let seq = 0;
+
+  const html =
+    `<button type="button" class="btn primary block" data-act="gps">${ICON.gps}<span>${esc(t('loc.use_gps'))}</span></button>` +
+    `<p class="hint">${esc(t('loc.gps_note'))}</p>` +
+    `<label class="search">${ICON.search}<input type="search" id="locQ" placeholder="${esc(t('loc.search'))}" ` +
+    `aria-label="${esc(t('loc.search'))}" autocomplete="off" autocorrect="off" spellcheck="false" enterkeyhint="search"></label>` +
+    `<div class="list results" id="locResults" aria-live="polite"></div>` +
+    `<h3 class="sub">${esc(t('loc.presets'))}</h3>` +
+    `<div class="list">${presets.map((c, i) => cityRow(c, i, 'preset')).join('')}</div>`;
+
+  sheet(t('loc.title'), html, (body, close) => {
+    const box = $('#locResults', body);
+    const input = $('#locQ', body);
+
+    const pick = (c) => {
+      state.location = { name: c.name, cc: c.cc, lat: c.lat, lon: c.lon, tz: c.tz || '', source: 'city' };
+      save();
+      haptic();
+      close();
+      api.refresh();
+    };
+
+    const run = async (q) => {
+      const mine = ++seq;
+      box.innerHTML = note('common.loading');
+      try {
+        const found = await searchCity(q, lang());
+        if (mine !== seq) return;
+        results = found;
+        box.innerHTML = found.length ? found.map((c, i) => cityRow(c, i, 'result')).join('') : note('loc.no_results');
+      } catch {
+        if (mine === seq) box.innerHTML = note('loc.search_offline');
+      }
+    };
+
+    input.addEventListener('input', () => {
+      clearTimeout(timer);
+      const q = input.value.trim();
+      if (q.length < 2) {
+        seq++; // an answer still on its way belongs to a query that is gone
+        results = [];
+        box.innerHTML = '';
+        return;
+      }
+      timer = setTimeout(() => run(q), SEARCH_DELAY);
+    });
+
+    body.addEventListener('click', (e) => {
+      const el = e.target.closest('button');
+      if (!el) return;
+      if (el.dataset.act === 'gps') useGps(api, close);
+      else if (el.dataset.preset !== undefined) pick(presets[+el.dataset.preset]);
+      else if (el.dataset.result !== undefined && results[+el.dataset.result]) pick(results[+el.dataset.result]);
+    });
+  });
+}
+
+export function openLanguage(api) {
+  const cur = lang();
+  const html = `<div class="lang-grid" role="radiogroup" aria-label="${esc(t('set.language'))}">` +
+    LANGS.map((l) =>
+      `<label class="opt" lang="${l.code}" dir="${l.dir}"><input type="radio" name="lang" value="${l.code}"` +
+      `${l.code === cur ? ' checked' : ''}><span>${esc(l.name)}</span></label>`).join('') +
+    '</div>';
+  sheet(t('set.language'), html, (body, close) => {
+    body.addEventListener('change', (e) => {
+      const code = e.target.value;
+      if (!code) return;
+      close();
+      api.changeLang(code);
+    });
+  });
+}
+
+const offsetOf = (p) => {
+  const v = Number(state.offsets?.[p]);
+  return Number.isFinite(v) ? v : 0;
+};
+
+const signed = (n) => (n > 0 ? `+${n}` : String(n));
+
+function seg(name, label, opts, chosen) {
+  return `<fieldset class="field"><legend>${esc(label)}</legend><div class="seg">` +
+    opts.map(([v, text]) =>
+      `<label><input type="radio" name="${name}" value="${esc(v)}"${v === chosen ? ' checked' : ''}><span>${esc(text)}</span></label>`).join('') +
+    '</div></fieldset>';
+}
+
+function calcBody() {
+  const cc = state.location?.cc || '';
+  const auto = methodFor(cc);
+  const autoName = t('method.' + auto);
+  const country = countryName(cc);
+  const methods = [['auto', t('calc.auto', { method: autoName })], ...METHOD_IDS.map((id) => [id, t('method.' + id)])];
+  return (
+    `<label class="field"><span class="lbl">${esc(t('calc.method'))}</span><select id="calcMethod" data-k="method">` +
+    methods.map(([v, text]) => `<option value="${esc(v)}"${v === state.method ? ' selected' : ''}>${esc(text)}</option>`).join('') +
+    '</select></label>' +
+    `<p class="hint">${esc(country ? t('calc.auto_note', { country, method: autoName }) : t('calc.auto_note_plain'))}</p>` +
+    seg('madhab', t('calc.madhab'), [
+      ['auto', t('calc.madhab_auto', { name: t('calc.' + activeMadhab()) })],
+      ['shafi', t('calc.shafi')],
+      ['hanafi', t('calc.hanafi')],
+    ], state.madhab) +
+    `<p class="hint">${esc(t('calc.madhab_note'))}</p>` +
+    seg('hour12', t('set.time_format'), [['auto', t('set.auto')], ['12', '12'], ['24', '24']], state.hour12) +
+    `<fieldset class="field"><legend>${esc(t('calc.offsets'))}</legend>` +
+    `<p class="hint">${esc(t('calc.offsets_note'))}</p><div class="list offsets">` +
+    PRAYERS.map((p) => {
+      const name = t('prayer.' + p);
+      return `<div class="row" role="group" aria-label="${esc(name)}"><span class="row-main">${esc(name)}</span>` +
+        `<span class="stepper"><button type="button" class="icon-btn sm" data-p="${p}" data-step="-1" aria-label="-1">${ICON.minus}</button>` +
+        `<b dir="ltr">${esc(signed(offsetOf(p)))}</b>` +
+        `<button type="button" class="icon-btn sm" data-p="${p}" data-step="1" aria-label="+1">${ICON.plus}</button></span></div>`;
+    }).join('') +
+    '</div></fieldset>'
+  );
+}
+
+export function openCalc(api) {
+  sheet(t('calc.title'), calcBody(), (body) => {
+    // Redraw from the settings, keep the keyboard where it was, and let the
+    // view beneath show the new times at once.
+    const redraw = (focusSel) => {
+      body.innerHTML = calcBody();
+      if (focusSel) $(focusSel, body)?.focus({ preventScroll: true });
+      api.refresh();
+    };
+    body.addEventListener('change', (e) => {
+      const el = e.target;
+      if (el.id === 'calcMethod') {
+        state.method = el.value;
+        save();
+        redraw('#calcMethod');
+      } else if (el.name === 'madhab' || el.name === 'hour12') {
+        state[el.name] = el.value;
+        save();
+        redraw(`input[name="${el.name}"]:checked`);
+      }
+    });
+    body.addEventListener('click', (e) => {
+      const b = e.target.closest('button[data-step]');
+      if (!b) return;
+      const p = b.dataset.p;
+      const next = Math.max(-OFFSET_MAX, Math.min(OFFSET_MAX, offsetOf(p) + Number(b.dataset.step)));
+      state.offsets = { ...state.offsets, [p]: next };
+      save();
+      haptic();
+      redraw(`button[data-p="${p}"][data-step="${b.dataset.step}"]`);
+    });
+  });
+}

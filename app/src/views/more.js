@@ -1,0 +1,11 @@
+// Placeholder until this view is built: draws its heading.
+import { t } from '../i18n.js';
+import { esc, ICON } from '../ui.js';
+
+export function render(root) {
+  root.innerHTML = `<header class="page-hd"><h1>${esc(t('more.title'))}</h1></header>` +
+    `<div class="placeholder" aria-hidden="true">${ICON.more}</div>`;
+}
+
+// Usage statistics: counted by the statistics client once it exists.
+export async function loadStats() { return null; }
