@@ -1,11 +1,347 @@
-// Placeholder until this view is built: draws its heading.
-import { t } from '../i18n.js';
-import { esc, ICON } from '../ui.js';
+// The Quran tab: the surah index with its filter, the khatmah board of the
+// thirty juz, and the reader, where a tap on a verse saves the reading place.
+import SURAHS from '../data/surahs.js';
+import JUZ from '../data/juz.js';
+import { state, save, todayKey } from '../store.js';
+import { t, lang, fmtNum } from '../i18n.js';
+import { esc, $, ICON, toast, haptic } from '../ui.js';
 
-export function render(root) {
-  root.innerHTML = `<header class="page-hd"><h1>${esc(t('quran.title'))}</h1></header>` +
-    `<div class="placeholder" aria-hidden="true">${ICON.quran}</div>`;
+export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ';
+const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
+const FONT_MIN = 0.8;
+const FONT_MAX = 1.8;
+
+let mode = 'surahs';   // "surahs", "juz" or "read"
+let cur = 1;           // the surah open in the reader
+let jump = 0;          // verse to bring into view when the text is drawn
+let quran = null;      // the parsed text, once loaded
+let loading = null;    // the pending load
+let query = '';        // the index filter, kept across renders
+let drawSeq = 0;       // the newest reader render; older loads draw nothing
+
+export const arNum = (n) => String(n).replace(/[0-9]/g, (d) => AR_DIGITS[d]);
+
+// Folds case, vowel marks, alef and yeh forms, teh marbuta, hyphens,
+// apostrophes and spaces, so "al baqara" and "البقره" both find Al-Baqarah.
+export function fold(s) {
+  return String(s).toLowerCase()
+    .replace(/[\u064B-\u0652\u0670\u0640]/g, '')
+    .replace(/[\u0623\u0625\u0622\u0671]/g, '\u0627')
+    .replace(/\u0629/g, '\u0647')
+    .replace(/\u0649/g, '\u064A')
+    .replace(/[-'\u2019\s]/g, '');
 }
 
-// Preselects a sub-page for the next render.
-export function open() {}
+let folded = null;
+
+// The surahs the query finds, in canonical order.
+export function filterSurahs(q) {
+  const f = fold(q);
+  if (!f) return SURAHS;
+  folded ||= SURAHS.map((s) => [fold(s[1]), fold(s[2])]);
+  return SURAHS.filter((s, i) => folded[i][0].includes(f) || folded[i][1].includes(f) || String(s[0]) === f);
+}
+
+// Fetches and parses quran.json once per page; callers share a pending load,
+// and a failed one is forgotten so the next call tries again.
+export function loadQuran() {
+  if (quran) return Promise.resolve(quran);
+  if (!loading) {
+    loading = fetch('quran.json')
+      .then((res) => {
+        if (!res.ok) throw new Error('unavailable');
+        return res.json();
+      })
+      .then((data) => {
+        if (!Array.isArray(data) || data.length !== SURAHS.length) throw new Error('unavailable');
+        quran = data;
+        loading = null;
+        return data;
+      })
+      .catch((err) => {
+        loading = null;
+        throw err;
+      });
+  }
+  return loading;
+}
+
+// Preselects the khatmah board or the index for the next render.
+export function open(target) {
+  if (target === 'juz') mode = 'juz';
+  else if (target === 'surahs') mode = 'surahs';
+}
+
+const isAr = () => lang() === 'ar';
+const surah = (n) => SURAHS[n - 1];
+const dispName = (s) => (isAr() ? s[1] : s[2]);
+const clampInt = (v, lo, hi, dflt) => (Number.isInteger(v) && v >= lo && v <= hi ? v : dflt);
+
+function position() {
+  const m = state.mushaf || {};
+  const s = clampInt(m.surah, 1, 114, 1);
+  return { surah: s, ayah: clampInt(m.ayah, 1, surah(s)[3], 1) };
+}
+
+// The khatmah record, repaired in place where stored data is malformed.
+function khatmah() {
+  let k = state.khatmah;
+  if (!k || typeof k !== 'object') k = state.khatmah = { done: [], dates: {}, total: 0 };
+  const done = Array.isArray(k.done) ? k.done.filter((n) => Number.isInteger(n) && n >= 1 && n <= 30) : [];
+  k.done = [...new Set(done)];
+  if (!k.dates || typeof k.dates !== 'object' || Array.isArray(k.dates)) k.dates = {};
+  if (!Number.isInteger(k.total) || k.total < 0) k.total = 0;
+  return k;
+}
+
+function fontScale() {
+  const f = Number(state.fontQuran);
+  return Number.isFinite(f) ? Math.min(FONT_MAX, Math.max(FONT_MIN, f)) : 1;
+}
+
+const header = () => `<header class="page-hd"><h1>${esc(t('quran.title'))}</h1></header>`;
+
+function switchHtml() {
+  const tab = (m, key) =>
+    `<button type="button" role="tab" data-mode="${m}" aria-selected="${mode === m}">${esc(t(key))}</button>`;
+  return `<div class="q-seg" role="tablist">${tab('surahs', 'quran.surahs')}${tab('juz', 'quran.khatmah')}</div>`;
+}
+
+function rowHtml(s) {
+  const ar = isAr();
+  const meta = `${t(s[4] ? 'quran.meccan' : 'quran.medinan')} · ${t('quran.verses', { n: fmtNum(s[3]) })}`;
+  return `<button type="button" class="row q-row" data-surah="${s[0]}">` +
+    `<span class="q-num">${esc(fmtNum(s[0]))}</span>` +
+    `<span class="row-main"><b${ar ? ' class="qr q-name" lang="ar"' : ''}>${esc(dispName(s))}</b><small>${esc(meta)}</small></span>` +
+    (ar ? '' : `<span class="qr q-ar" lang="ar" dir="rtl">${esc(s[1])}</span>`) +
+    '</button>';
+}
+
+function listHtml() {
+  const found = filterSurahs(query);
+  return found.length ? found.map(rowHtml).join('') : `<div class="row muted">${esc(t('quran.none'))}</div>`;
+}
+
+function indexHtml() {
+  const pos = position();
+  const s = surah(pos.surah);
+  return header() + switchHtml() +
+    `<button type="button" class="card q-cont" data-surah="${pos.surah}" data-ayah="${pos.ayah}">` +
+    `<span class="q-cont-ic">${ICON.bookmark}</span><span class="row-main"><small>${esc(t('quran.continue'))}</small>` +
+    `<b>${isAr() ? `<span class="qr q-name">${esc(s[1])}</span>` : esc(s[2])}` +
+    ` · ${esc(t('quran.ayah_n', { n: fmtNum(pos.ayah) }))}</b></span>${ICON.next}</button>` +
+    `<label class="search q-search">${ICON.search}<input type="search" id="quranQ" value="${esc(query)}" ` +
+    `placeholder="${esc(t('quran.search'))}" aria-label="${esc(t('quran.search'))}" autocomplete="off" ` +
+    'autocorrect="off" spellcheck="false" enterkeyhint="search"></label>' +
+    `<div class="list q-list" id="quranList">${listHtml()}</div>`;
+}
+
+function boardHtml() {
+  const k = khatmah();
+  const pct = Math.round((k.done.length / 30) * 100);
+  const rows = JUZ.map((j) => {
+    const done = k.done.includes(j.n);
+    const s = surah(j.surah);
+    return `<div class="row q-jrow${done ? ' done' : ''}">` +
+      `<button type="button" class="q-check" data-juz="${j.n}" aria-pressed="${done}" ` +
+      `aria-label="${esc(t(done ? 'quran.mark_undone' : 'quran.mark_done'))}">${ICON.check}</button>` +
+      `<button type="button" class="q-jopen" data-surah="${j.surah}" data-ayah="${j.ayah}">` +
+      `<span class="row-main"><b>${esc(t('quran.juz_n', { n: fmtNum(j.n) }))}</b>` +
+      `<small>${esc(dispName(s))} · ${esc(t('quran.ayah_n', { n: fmtNum(j.ayah) }))}</small></span>` +
+      `<span class="qr q-jname" lang="ar" dir="rtl">${esc(j.name)}</span></button></div>`;
+  }).join('');
+  return header() + switchHtml() +
+    '<section class="card q-prog">' +
+    `<p class="q-prog-n">${esc(t('quran.progress', { done: fmtNum(k.done.length), total: fmtNum(30) }))}</p>` +
+    `<p class="q-prog-t">${esc(t('quran.completed', { n: fmtNum(k.total) }))}</p>` +
+    `<div class="q-bar" role="progressbar" aria-valuemin="0" aria-valuemax="30" aria-valuenow="${k.done.length}">` +
+    `<span style="width:${pct}%"></span></div>` +
+    `<button type="button" class="q-link" data-act="reset">${ICON.reset}<span>${esc(t('quran.reset'))}</span></button>` +
+    `</section><div class="list q-juz">${rows}</div>`;
+}
+
+function readerHtml() {
+  const s = surah(cur);
+  const side = (n, icon, cls) => {
+    if (n < 1 || n > 114) return '<span></span>';
+    const o = surah(n);
+    const label = `<span${isAr() ? ' class="qr q-name"' : ''}>${esc(dispName(o))}</span>`;
+    return `<button type="button" class="btn q-step ${cls}" data-surah="${n}">` +
+      (cls === 'prev' ? icon + label : label + icon) + '</button>';
+  };
+  return '<section class="q-read">' +
+    '<header class="q-hd">' +
+    `<button type="button" class="icon-btn" data-act="back" aria-label="${esc(t('common.back'))}">${ICON.back}</button>` +
+    `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
+    `<p>${esc(s[2])} · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
+    '<div class="q-fs">' +
+    `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
+    `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
+    '</div></header>' +
+    `<article class="qr q-text wait" id="quranText" lang="ar" dir="rtl" style="--qs:${fontScale()}">` +
+    `<p class="q-wait" lang="${esc(lang())}" dir="auto">${esc(t('common.loading'))}</p></article>` +
+    `<nav class="q-nav">${side(cur - 1, ICON.back, 'prev')}${side(cur + 1, ICON.next, 'next')}</nav>` +
+    `<p class="hint center">${esc(t('quran.tap_hint'))}</p>` +
+    `<p class="hint center q-src">${esc(t('quran.source'))} ` +
+    '<a href="quran-source.txt" target="_blank" rel="noopener" dir="ltr">quran-json 3.1.2</a> · ' +
+    '<a href="quran-data-license.txt" target="_blank" rel="noopener" dir="ltr">CC BY-SA 4.0</a></p>' +
+    '</section>';
+}
+
+// Markup of a surah's verses: one paragraph of focusable verses, each ending
+// in its ornament with the number in Arabic-Indic digits.
+export function versesHtml(n, verses, marked = 0) {
+  let h = n === 1 || n === 9 ? '' : `<p class="basmala">${BASMALA}</p>`;
+  h += '<p class="q-p">';
+  for (let i = 0; i < verses.length; i++) {
+    const v = verses[i];
+    const on = v.id === marked;
+    // The no-break space keeps the ornament on the line of the verse's last word.
+    h += `${i ? ' ' : ''}<span class="ayah${on ? ' on' : ''}" data-a="${v.id}" tabindex="0" role="button"` +
+      `${on ? ' aria-current="true"' : ''}>${esc(v.text)}\u00A0<span class="ae">\uFD3F${arNum(v.id)}\uFD3E</span></span>`;
+  }
+  return h + '</p>';
+}
+
+function drawText(root, seq) {
+  const art = $('#quranText', root);
+  if (mode !== 'read' || seq !== drawSeq || !art || !art.isConnected) return;
+  const pos = position();
+  art.innerHTML = versesHtml(cur, quran[cur - 1].verses, pos.surah === cur ? pos.ayah : 0);
+  art.classList.remove('wait');
+  const j = jump;
+  jump = 0;
+  const el = j > 1 && $(`.ayah[data-a="${j}"]`, art);
+  if (el) el.scrollIntoView({ block: 'center' });
+  else window.scrollTo(0, 0);
+}
+
+function drawError(root, seq) {
+  const art = $('#quranText', root);
+  if (mode !== 'read' || seq !== drawSeq || !art || !art.isConnected) return;
+  art.classList.remove('wait');
+  art.innerHTML = `<div class="q-err" lang="${esc(lang())}" dir="auto"><p>${esc(t('quran.load_error'))}</p>` +
+    `<button type="button" class="btn primary" data-act="retry">${ICON.refresh}<span>${esc(t('common.retry'))}</span></button></div>`;
+}
+
+function renderReader(root) {
+  root.innerHTML = readerHtml();
+  const seq = ++drawSeq;
+  if (quran) {
+    drawText(root, seq);
+    return;
+  }
+  window.scrollTo(0, 0);
+  loadQuran().then(() => drawText(root, seq), () => drawError(root, seq));
+}
+
+function openSurah(root, n, ayah) {
+  if (!Number.isInteger(n) || n < 1 || n > 114) return;
+  cur = n;
+  jump = Number.isInteger(ayah) && ayah > 0 ? ayah : 0;
+  mode = 'read';
+  render(root);
+}
+
+function markVerse(el) {
+  const n = Number(el.dataset.a);
+  state.mushaf = { surah: cur, ayah: n };
+  save();
+  const art = el.closest('.q-text');
+  for (const old of art.querySelectorAll('.ayah.on')) {
+    old.classList.remove('on');
+    old.removeAttribute('aria-current');
+  }
+  el.classList.add('on');
+  el.setAttribute('aria-current', 'true');
+  haptic();
+  toast(t('quran.saved', { n: fmtNum(n) }));
+}
+
+function setFont(root, step) {
+  const f = Math.min(FONT_MAX, Math.max(FONT_MIN, Math.round((fontScale() + step * 0.1) * 10) / 10));
+  state.fontQuran = f;
+  save();
+  $('#quranText', root)?.style.setProperty('--qs', String(f));
+}
+
+function toggleJuz(root, n) {
+  const k = khatmah();
+  const i = k.done.indexOf(n);
+  if (i >= 0) {
+    k.done.splice(i, 1);
+    delete k.dates[n];
+  } else {
+    k.done.push(n);
+    k.dates[n] = todayKey();
+    haptic(20);
+    if (k.done.length === 30) {
+      k.total += 1;
+      toast(t('quran.khatmah_done'));
+    }
+  }
+  save();
+  render(root);
+  // The row was rebuilt; keep the keyboard where it was.
+  $(`[data-juz="${n}"]`, root)?.focus({ preventScroll: true });
+}
+
+function onClick(e) {
+  const root = e.currentTarget;
+  const verse = mode === 'read' && e.target.closest('.ayah');
+  if (verse) {
+    markVerse(verse);
+    return;
+  }
+  const b = e.target.closest('button');
+  if (!b || !root.contains(b)) return;
+  const d = b.dataset;
+  if (d.mode) {
+    mode = d.mode === 'juz' ? 'juz' : 'surahs';
+    render(root);
+  } else if (d.font) {
+    setFont(root, Number(d.font) < 0 ? -1 : 1);
+  } else if (d.act === 'back') {
+    mode = 'surahs';
+    render(root);
+    window.scrollTo(0, 0);
+  } else if (d.act === 'retry') {
+    render(root);
+  } else if (d.act === 'reset') {
+    if (!confirm(t('quran.reset_q'))) return;
+    const k = khatmah();
+    k.done = [];
+    k.dates = {};
+    save();
+    render(root);
+  } else if (d.juz) {
+    toggleJuz(root, Number(d.juz));
+  } else if (d.surah) {
+    openSurah(root, Number(d.surah), Number(d.ayah || 0));
+  }
+}
+
+function onKey(e) {
+  if (mode !== 'read' || (e.key !== 'Enter' && e.key !== ' ')) return;
+  const verse = e.target.closest?.('.ayah');
+  if (!verse) return;
+  e.preventDefault();
+  markVerse(verse);
+}
+
+export function render(root) {
+  root.onclick = onClick;
+  root.onkeydown = onKey;
+  if (mode === 'read') {
+    renderReader(root);
+    return;
+  }
+  root.innerHTML = mode === 'juz' ? boardHtml() : indexHtml();
+  const input = $('#quranQ', root);
+  if (input) {
+    input.oninput = () => {
+      query = input.value;
+      $('#quranList', root).innerHTML = listHtml();
+    };
+  }
+}

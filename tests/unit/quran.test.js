@@ -1,0 +1,176 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { parseHTML } from 'linkedom';
+import { install, fetchStub, jsonResponse } from './helpers/browser.js';
+
+install();
+const { window: win, document } = parseHTML('<!doctype html><html lang="en"><body><main id="view"></main></body></html>');
+globalThis.document = document;
+globalThis.scrollTo = () => {};
+win.scrollTo = () => {};
+
+const TEXT = JSON.parse(readFileSync(new URL('../../node_modules/quran-json/dist/quran.json', import.meta.url), 'utf8'));
+const { default: SURAHS } = await import('../../app/src/data/surahs.js');
+const { default: JUZ } = await import('../../app/src/data/juz.js');
+const { state } = await import('../../app/src/store.js');
+const Q = await import('../../app/src/views/quran.js');
+
+const MEDINAN = [2, 3, 4, 5, 8, 9, 13, 22, 24, 33, 47, 48, 49, 55, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 76, 98, 99, 110];
+
+test('the surah index agrees with the text file on every name, type and count', () => {
+  assert.equal(SURAHS.length, 114);
+  assert.equal(TEXT.length, 114);
+  SURAHS.forEach((s, i) => {
+    const f = TEXT[i];
+    assert.deepEqual(s, [f.id, f.name, f.transliteration, f.verses.length, f.type === 'meccan' ? 1 : 0], `surah ${i + 1}`);
+    assert.equal(f.total_verses, f.verses.length);
+    assert.match(s[2], /^[\x20-\x7e]+$/);
+  });
+  assert.deepEqual(SURAHS.filter((s) => !s[4]).map((s) => s[0]), MEDINAN);
+  assert.equal(SURAHS.reduce((n, s) => n + s[3], 0), 6236);
+});
+
+test('each juz starts where the text marks a quarter, and is named by its opening words', () => {
+  const starts = JUZ.map((j) => `${j.surah}:${j.ayah}`);
+  assert.deepEqual(starts, ['1:1', '2:142', '2:253', '3:93', '4:24', '4:148', '5:82', '6:111', '7:88', '8:41',
+    '9:93', '11:6', '12:53', '15:1', '17:1', '18:75', '21:1', '23:1', '25:21', '27:56', '29:46', '33:31',
+    '36:28', '39:32', '41:47', '46:1', '51:31', '58:1', '67:1', '78:1']);
+  const plain = (s) => s.replace(/[\u06D6-\u06DB\u06DE]/g, '');
+  JUZ.forEach((j, i) => {
+    assert.equal(j.n, i + 1);
+    const text = TEXT[j.surah - 1].verses[j.ayah - 1].text;
+    // Inside a surah the text itself carries the quarter sign at every juz start.
+    if (j.ayah > 1) assert.ok(text.startsWith('\u06DE'), `juz ${j.n} at ${starts[i]}`);
+    const m = j.name.match(/^(.*?)(?: \((.+)\))?$/);
+    assert.equal(Boolean(m[2]), [1, 29, 30].includes(j.n), `short name of juz ${j.n}`);
+    const opening = j.n === 1 ? TEXT[0].verses[1].text : text;  // 1:1 is the basmala
+    assert.ok(plain(opening).startsWith(m[1] + (plain(opening).length > m[1].length ? ' ' : '')), `name of juz ${j.n}`);
+    assert.match(m[1], /[\u064E-\u0650\u0653]/, `juz ${j.n} is vowelled`);
+  });
+  assert.match(JUZ[28].name, /\(تبارك\)$/);
+  assert.match(JUZ[29].name, /\(عمّ\)$/);
+});
+
+test('the filter folds names and matches numbers whole', () => {
+  const find = (q) => Q.filterSurahs(q).map((s) => s[0]);
+  const cases = [
+    ['', 114], ['   ', 114],
+    ['al baqara', [2]], ['Al-Baqara', [2]], ['albaqarah', [2]], ['AL BAQARAH', [2]],
+    ['البقره', [2]], ['البَقَرَة', [2]], ['ال عمران', [3]], ['Ali Imran', [3]], ['al maidah', [5]],
+    ['الاسراء', [17]], ['الضحي', [93]],
+    ['1', [1]], ['11', [11]], [' 114 ', [114]], ['٢', []], ['١١', []], ['0', []], ['zzz', []],
+  ];
+  for (const [q, want] of cases) {
+    const got = find(q);
+    if (typeof want === 'number') assert.equal(got.length, want, q);
+    else assert.deepEqual(got, want, q);
+  }
+  assert.equal(Q.fold("Al-Ma'idah"), 'almaidah');
+  assert.equal(Q.fold('An\u2019Nas\tx'), 'annasx');
+  assert.equal(Q.fold('ٱلرَّحۡمَٰنِ'.replace('ۡ', '')), 'الرحمن');
+});
+
+test('verses: basmala rules, ornaments in Arabic-Indic digits, the text kept intact', () => {
+  const html = (n, marked) => Q.versesHtml(n, TEXT[n - 1].verses, marked);
+  const basmalas = (h) => h.split('class="basmala"').length - 1;
+  assert.equal(basmalas(html(1)), 0);
+  assert.equal(basmalas(html(9)), 0);
+  assert.equal(basmalas(html(2)), 1);
+  assert.equal(basmalas(html(114)), 1);
+  // The same spelling as verse 1:1 (marks in canonical order).
+  assert.equal(TEXT[0].verses[0].text.normalize('NFC'), Q.BASMALA.normalize('NFC'));
+
+  const d = parseHTML(`<div>${html(2, 72)}</div>`).document;
+  const verses = d.querySelectorAll('.ayah');
+  assert.equal(verses.length, 286);
+  assert.equal(verses[285].querySelector('.ae').textContent, '\uFD3F٢٨٦\uFD3E');
+  const on = d.querySelectorAll('.ayah.on');
+  assert.equal(on.length, 1);
+  assert.equal(on[0].dataset.a, '72');
+  assert.ok(on[0].textContent.startsWith(TEXT[1].verses[71].text));
+  assert.ok(on[0].textContent.includes('\u2009'));
+  assert.equal(Q.arNum(1234567890), '١٢٣٤٥٦٧٨٩٠');
+  assert.match(Q.versesHtml(3, [{ id: 1, text: 'a<b>&"\'' }]), /a&lt;b&gt;&amp;&quot;&#39;/);
+});
+
+test('the text loads once, pending loads are shared, and a failure is retried', async () => {
+  let answer = () => jsonResponse({}, 503);
+  globalThis.fetch = fetchStub(() => answer());
+  await assert.rejects(Q.loadQuran());
+  answer = () => { throw new TypeError('Failed to fetch'); };
+  await assert.rejects(Q.loadQuran());
+  answer = () => jsonResponse({ not: 'the text' });
+  await assert.rejects(Q.loadQuran());
+  answer = () => jsonResponse(TEXT);
+  const [a, b] = await Promise.all([Q.loadQuran(), Q.loadQuran()]);
+  assert.equal(a, b);
+  assert.equal(globalThis.fetch.calls.length, 4);
+  assert.equal(globalThis.fetch.calls[0].url, 'quran.json');
+  assert.equal(await Q.loadQuran(), a);
+  assert.equal(globalThis.fetch.calls.length, 4);
+});
+
+// Drives the view through its delegated handler, as a click would.
+const root = document.getElementById('view');
+const click = (sel) => {
+  const el = root.querySelector(sel);
+  assert.ok(el, sel);
+  root.onclick({ target: el, currentTarget: root });
+};
+
+test('text scale moves in exact tenths and stops at 0.8 and 1.8', async () => {
+  await Q.loadQuran();
+  state.fontQuran = 1;
+  Q.render(root);
+  click('[data-surah="1"]');
+  for (let i = 0; i < 12; i++) click('[data-font="1"]');
+  assert.equal(state.fontQuran, 1.8);
+  for (let i = 0; i < 3; i++) click('[data-font="-1"]');
+  assert.equal(JSON.stringify(state.fontQuran), '1.5');
+  for (let i = 0; i < 20; i++) click('[data-font="-1"]');
+  assert.equal(state.fontQuran, 0.8);
+  click('[data-font="1"]');
+  assert.equal(JSON.stringify(state.fontQuran), '0.9');
+  assert.equal(root.querySelector('#quranText').style.getPropertyValue('--qs'), '0.9');
+  click('[data-act="back"]');
+});
+
+test('khatmah: the thirtieth mark completes once, marks stay, reset keeps the count', () => {
+  globalThis.confirm = () => true;
+  state.khatmah = { done: [], dates: {}, total: 2 };
+  Q.open('juz');
+  Q.render(root);
+  for (let n = 1; n <= 29; n++) click(`[data-juz="${n}"]`);
+  assert.equal(state.khatmah.total, 2);
+  click('[data-juz="30"]');
+  assert.equal(state.khatmah.total, 3);
+  assert.equal(state.khatmah.done.length, 30);
+  assert.equal(root.querySelectorAll('.q-jrow.done').length, 30);
+  assert.equal(document.getElementById('toast').textContent, 'quran.khatmah_done');
+
+  // Unmarking drops the date; marking again completes again.
+  click('[data-juz="7"]');
+  assert.equal(state.khatmah.dates['7'], undefined);
+  assert.equal(state.khatmah.done.length, 29);
+  click('[data-juz="7"]');
+  assert.match(state.khatmah.dates['7'], /^\d{4}-\d{2}-\d{2}$/);
+  assert.equal(state.khatmah.total, 4);
+
+  globalThis.confirm = () => false;
+  click('[data-act="reset"]');
+  assert.equal(state.khatmah.done.length, 30);
+  globalThis.confirm = () => true;
+  click('[data-act="reset"]');
+  assert.deepEqual(state.khatmah, { done: [], dates: {}, total: 4 });
+  assert.equal(root.querySelectorAll('.q-jrow.done').length, 0);
+});
+
+test('a malformed stored khatmah is repaired rather than counted twice', () => {
+  state.khatmah = { done: [3, 3, '4', 31, 5], dates: null, total: -1 };
+  Q.render(root);
+  click('[data-juz="6"]');
+  assert.deepEqual(state.khatmah.done, [3, 5, 6]);
+  assert.equal(state.khatmah.total, 0);
+  assert.equal(root.querySelector('.q-bar').getAttribute('aria-valuenow'), '3');
+});
