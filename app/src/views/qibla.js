@@ -7,6 +7,7 @@ import { qibla } from '../prayer.js';
 
 const ALIGNED_BELOW = 5;   // degrees
 const NO_READING_MS = 2500;
+const CAPTURE = { capture: true };
 
 let heading = null;  // degrees clockwise from north, or null before a usable reading
 let bearing = 0;
@@ -60,8 +61,8 @@ export async function enableCompass() {
 
 function stop() {
   if (!handler) return;
-  window.removeEventListener('deviceorientationabsolute', handler, true);
-  window.removeEventListener('deviceorientation', handler, true);
+  window.removeEventListener('deviceorientationabsolute', handler, CAPTURE);
+  window.removeEventListener('deviceorientation', handler, CAPTURE);
   handler = null;
 }
 
@@ -74,8 +75,8 @@ function listen() {
     apply();
   };
   handler = h;
-  window.addEventListener('deviceorientationabsolute', h, true);
-  window.addEventListener('deviceorientation', h, true);
+  window.addEventListener('deviceorientationabsolute', h, CAPTURE);
+  window.addEventListener('deviceorientation', h, CAPTURE);
   return h;
 }
 
