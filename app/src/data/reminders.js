@@ -1,0 +1,97 @@
+// The built-in reminders and the short phrases used when a reminder has no
+// text of its own. Titles here are Arabic; the interface shows the
+// translated "rem." text when the dictionary has one.
+
+const base = {
+  fixedTime: '',
+  afterPrayerName: '',
+  afterPrayerMinutes: 0,
+  intervalMinutes: 0,
+};
+
+export const defaults = [
+  {
+    ...base,
+    id: 'rem_morning',
+    title: 'أذكار الصباح',
+    type: 'specific',
+    scheduleType: 'after_prayer',
+    afterPrayerName: 'fajr',
+    afterPrayerMinutes: 15,
+    startHour: 5,
+    endHour: 10,
+    isEnabled: true,
+    customText: 'أَصْبَحْنَا وَأَصْبَحَ الْمُلْكُ لِلَّهِ، وَالْحَمْدُ لِلَّهِ… ابدأ يومك بذكر الله.',
+  },
+  {
+    ...base,
+    id: 'rem_evening',
+    title: 'أذكار المساء',
+    type: 'specific',
+    scheduleType: 'after_prayer',
+    afterPrayerName: 'asr',
+    afterPrayerMinutes: 20,
+    startHour: 15,
+    endHour: 19,
+    isEnabled: true,
+    customText: 'أَمْسَيْنَا وَأَمْسَى الْمُلْكُ لِلَّهِ، وَالْحَمْدُ لِلَّهِ… اختم نهارك بذكر الله.',
+  },
+  {
+    ...base,
+    id: 'rem_salawat',
+    title: 'الصلاة على النبي ﷺ',
+    type: 'salawat',
+    scheduleType: 'interval',
+    intervalMinutes: 120,
+    startHour: 8,
+    endHour: 22,
+    isEnabled: true,
+    customText: 'اللَّهُمَّ صَلِّ وَسَلِّمْ وَبَارِكْ عَلَى نَبِيِّنَا مُحَمَّدٍ',
+  },
+  {
+    ...base,
+    id: 'rem_istighfar',
+    title: 'الاستغفار',
+    type: 'istighfar',
+    scheduleType: 'interval',
+    intervalMinutes: 180,
+    startHour: 9,
+    endHour: 21,
+    isEnabled: true,
+    customText: 'أَسْتَغْفِرُ اللَّهَ الْعَظِيمَ الَّذِي لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ وَأَتُوبُ إِلَيْهِ',
+  },
+  {
+    ...base,
+    id: 'rem_parents',
+    title: 'الدعاء للوالدين',
+    type: 'specific',
+    scheduleType: 'after_prayer',
+    afterPrayerName: 'dhuhr',
+    afterPrayerMinutes: 10,
+    startHour: 8,
+    endHour: 22,
+    isEnabled: true,
+    customText: 'رَبِّ ارْحَمْهُمَا كَمَا رَبَّيَانِي صَغِيرًا',
+  },
+  {
+    ...base,
+    id: 'rem_sleep',
+    title: 'أذكار النوم',
+    type: 'specific',
+    scheduleType: 'fixed',
+    fixedTime: '22:30',
+    startHour: 21,
+    endHour: 23,
+    isEnabled: false,
+    customText: 'بِاسْمِكَ اللَّهُمَّ أَمُوتُ وَأَحْيَا… نم على ذكر الله.',
+  },
+];
+
+export const phrases = [
+  'سُبْحَانَ اللَّهِ وَبِحَمْدِهِ',
+  'أَسْتَغْفِرُ اللَّهَ وَأَتُوبُ إِلَيْهِ',
+  'اللَّهُمَّ صَلِّ وَسَلِّمْ عَلَى نَبِيِّنَا مُحَمَّدٍ',
+  'لَا حَوْلَ وَلَا قُوَّةَ إِلَّا بِاللَّهِ',
+  'لَا إِلَٰهَ إِلَّا أَنْتَ سُبْحَانَكَ إِنِّي كُنْتُ مِنَ الظَّالِمِينَ',
+  'الْحَمْدُ لِلَّهِ رَبِّ الْعَالَمِينَ',
+];
