@@ -259,7 +259,7 @@ test('every install path exists in the packed payload', { skip: !existsSync(join
   const src = readFileSync(join(payload, 'sw.js'), 'utf8');
   assert.doesNotMatch(src, /@(BUILD|SHELL)@/);
   const w = loadWorker(() => Promise.reject(new Error('unused')), src);
-  const assets = w.get('ASSETS');
+  const assets = Array.from(w.get('ASSETS'));
   const missing = assets.map((p) => (p === './' ? 'index.html' : p)).filter((p) => !existsSync(join(payload, p)));
   assert.deepEqual(missing, []);
   const man = JSON.parse(readFileSync(join(payload, 'app-manifest.json'), 'utf8'));
