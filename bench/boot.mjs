@@ -1,0 +1,77 @@
+// Boot time of the page: from navigation start to the first render of the
+// view element, in headless Chromium against the real host on loopback.
+// Two cases: a first visit (fresh profile, no worker) and a visit once the
+// service worker controls the page. Prints the median of N runs of each.
+//
+//   node bench/boot.mjs [runs]      (default 15; needs build/farsel)
+import { startHost, launchBrowser } from '../tests/e2e/harness.js';
+
+const RUNS = Math.max(1, Number(process.argv[2]) || 15);
+
+// Notes when "#view" first gets content, and the frame that follows it.
+const PROBE = () => {
+  const obs = new MutationObserver(() => {
+    const v = document.getElementById('view');
+    if (!v || !v.firstElementChild) return;
+    obs.disconnect();
+    const render = performance.now();
+    requestAnimationFrame(() => { window.__boot = { render, frame: performance.now() }; });
+  });
+  obs.observe(document, { childList: true, subtree: true });
+};
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function measure(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.__boot, null, { timeout: 15000 });
+  return page.evaluate(() => window.__boot);
+}
+
+async function newContext(browser) {
+  const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport: { width: 390, height: 844 } });
+  await ctx.route(/^https?:\/\/(?!127\.0\.0\.1[:/]|localhost[:/])/, (r) => r.abort('blockedbyclient'));
+  await ctx.addInitScript(PROBE);
+  return ctx;
+}
+
+const host = await startHost();
+const browser = await launchBrowser();
+try {
+  const first = [];
+  for (let i = 0; i < RUNS; i++) {
+    const ctx = await newContext(browser);
+    const page = await ctx.newPage();
+    first.push(await measure(page, host.url));
+    await ctx.close();
+  }
+
+  const warm = [];
+  const ctx = await newContext(browser);
+  const page = await ctx.newPage();
+  await page.goto(host.url);
+  await page.waitForFunction(async () => {
+    await navigator.serviceWorker.ready;
+    return !!navigator.serviceWorker.controller;
+  }, null, { timeout: 30000 });
+  for (let i = 0; i < RUNS; i++) {
+    warm.push(await measure(page, host.url));
+    if (!(await page.evaluate(() => !!navigator.serviceWorker.controller))) throw new Error('the worker lost control of the page');
+  }
+  await ctx.close();
+
+  const line = (name, xs) => {
+    const r = median(xs.map((x) => x.render));
+    const f = median(xs.map((x) => x.frame));
+    console.log(`${name.padEnd(18)} median ${r.toFixed(1)} ms to the rendered view, ${f.toFixed(1)} ms to its frame (${xs.length} runs)`);
+  };
+  line('first visit', first);
+  line('worker-controlled', warm);
+} finally {
+  await browser.close();
+  await host.stop();
+}
