@@ -1,78 +1,222 @@
-// Home (first version): the place, today's dates, the next prayer with its
-// countdown and the table of the six times. The sky arc, the sound picker
-// and the shortcut cards come with the full home view.
-import { state, PRAYERS } from '../store.js';
-import { t, fmtTime, fmtDate, fmtHijri, fmtCountdown, countryName, lang, LANGS } from '../i18n.js';
+// Home: the place, today's dates, the sky panel with the day's arc and the
+// countdown to the next prayer, the six times with their alert sounds, the
+// method in use and the shortcut cards. Also the per-prayer sound picker,
+// which the More view reuses for all prayers at once.
+import { state, save, PRAYERS, SOUND_IDS } from '../store.js';
+import {
+  t, fmtTime, fmtDate, fmtHijri, fmtCountdown, countryName, isRTL, LANGS, lang,
+} from '../i18n.js';
 import { compute, activeMethod } from '../prayer.js';
-import { esc, $, ICON } from '../ui.js';
+import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
+import { playSound, stopSound } from '../notify.js';
+import * as fx from '../fx.js';
+import JUZ from '../data/juz.js';
 
-const PHASE = { fajr: 'dawn', sunrise: 'morning', dhuhr: 'noon', asr: 'afternoon', maghrib: 'dusk', isha: 'night' };
+export const PHASE = {
+  fajr: 'dawn', sunrise: 'morning', dhuhr: 'noon', asr: 'afternoon', maghrib: 'dusk', isha: 'night',
+};
 
-let last = null;   // last compute() result drawn
-let phaseKey = '';
+// Shortcut cards shown today; the others join as their views land.
+const SHORTCUTS = ['wird'];
 
-const sep = () => (['ar', 'fa', 'ur'].includes(lang()) ? '، ' : ', ');
+let last = null;      // the compute() result last drawn, null when nothing to show
+let phaseKey = '';    // next key + current key of that result
+let cdText = null;    // the countdown's text node, the only thing the tick writes
+let arcDyn = null;    // the arc's moving part, redrawn once a minute
 
-function place(loc) {
-  const name = loc.name || t('loc.current');
-  const country = countryName(loc.cc);
-  return country && country !== name ? name + sep() + country : name;
+const RTL_SEP = ['ar', 'fa', 'ur'];
+
+export function soundLabel(id) {
+  return t(`sound.${String(id).replace(/^adhan-/, '')}`);
 }
 
-function chips(locText) {
+function placeText(loc) {
+  const name = loc.name || t('loc.current');
+  const country = countryName(loc.cc);
+  if (!country || country === name) return name;
+  return name + (RTL_SEP.includes(lang()) ? '، ' : ', ') + country;
+}
+
+function header(text) {
   const own = LANGS.find((l) => l.code === lang());
-  return `<header class="top">` +
-    `<button type="button" class="chip" data-act="loc">${ICON.pin}<span>${esc(locText)}</span></button>` +
+  return '<header class="top">' +
+    `<button type="button" class="chip" data-act="loc">${ICON.pin}<span>${esc(text)}</span></button>` +
     `<button type="button" class="chip" data-act="lang">${ICON.globe}<span>${esc(own ? own.name : lang())}</span></button>` +
-    `</header>`;
+    '</header>';
+}
+
+// ---- the arc ---------------------------------------------------------------
+
+const CX = 160;
+const CY = 126;
+const RX = 138;
+const RY = 104;
+
+function arcPoint(f) {
+  const a = Math.PI * (1 - f);
+  return [(CX + RX * Math.cos(a)).toFixed(1), (CY - RY * Math.sin(a)).toFixed(1)];
+}
+
+// Share of the fajr-to-isha span at instant ms, clamped, mirrored right to left.
+function arcShare(ms, times, rtl) {
+  const from = times.fajr.getTime();
+  const span = times.isha.getTime() - from;
+  let f = span > 0 ? (ms - from) / span : 0;
+  f = Math.min(1, Math.max(0, f));
+  return rtl ? 1 - f : f;
+}
+
+// The part that moves with the time: the travelled stretch and the sun or moon.
+function arcMoving(res, now, rtl) {
+  const { times } = res;
+  const ms = now.getTime();
+  const [x, y] = arcPoint(arcShare(ms, times, rtl));
+  const [sx, sy] = arcPoint(rtl ? 1 : 0);
+  const travelled = `<path class="arc-done" d="M${sx} ${sy} A${RX} ${RY} 0 0 ${rtl ? 0 : 1} ${x} ${y}"/>`;
+  const day = ms >= times.sunrise.getTime() && ms < times.maghrib.getTime();
+  const body = day
+    ? `<circle class="sun-halo" cx="${x}" cy="${y}" r="17"/><circle class="sun" cx="${x}" cy="${y}" r="9"/>`
+    : `<g transform="translate(${x} ${y})"><circle class="moon-glow" r="13"/>` +
+      '<path class="moon" d="M3.2 -7.3A8 8 0 1 0 7.3 3.2A6.2 6.2 0 0 1 3.2 -7.3Z"/></g>';
+  return travelled + body;
+}
+
+function arc(res, now) {
+  const rtl = isRTL();
+  const marks = PRAYERS.map((k) => {
+    const [x, y] = arcPoint(arcShare(res.times[k].getTime(), res.times, rtl));
+    return `<circle class="arc-mark${k === res.current.key ? ' on' : ''}" cx="${x}" cy="${y}" r="4.2"/>`;
+  }).join('');
+  return '<svg class="arc" viewBox="0 0 320 132" aria-hidden="true" focusable="false">' +
+    `<line class="arc-ground" x1="6" y1="${CY}" x2="314" y2="${CY}"/>` +
+    `<path class="arc-path" d="M22 ${CY} A${RX} ${RY} 0 0 1 298 ${CY}"/>` +
+    `<g class="arc-dyn">${arcMoving(res, now, rtl)}</g>${marks}</svg>`;
+}
+
+// ---- the cards ---------------------------------------------------------------
+
+function card(attr, icon, title, line, cls = '') {
+  return `<button type="button" class="short${cls}" ${attr}><span class="short-ic">${icon}</span>` +
+    `<span class="short-txt"><b>${esc(title)}</b><small>${esc(line)}</small></span></button>`;
+}
+
+const CARD = {
+  adhkar() {
+    const h = new Date().getHours();
+    const when = h >= 15 || h < 3 ? 'evening' : 'morning';
+    return card(`data-go="adhkar:${when}"`, when === 'evening' ? ICON.moon : ICON.sun,
+      t(`adhkar.${when}`), t(`adhkar.${when}.time`));
+  },
+  wird() {
+    const done = Array.isArray(state.khatmah?.done) ? state.khatmah.done : [];
+    const next = JUZ.find((j) => !done.includes(j.n));
+    return card('data-go="quran:juz"', ICON.quran, t('quran.wird'),
+      next ? t('quran.juz_n', { n: next.n }) : t('quran.khatmah_done'));
+  },
+  radio() {
+    return card('data-go="radio"', ICON.radio, t('radio.title'), t('radio.quick'));
+  },
+  listen() {
+    return card('data-act="listen"', ICON.download, t('listen.short'), t('listen.short_p'));
+  },
+};
+
+function shortcuts() {
+  let html = SHORTCUTS.map((k) => CARD[k]()).join('');
+  // The rates card spans the full width and comes with the rates module.
+  if (typeof fx.quickCard === 'function') {
+    try { html += `<div class="short-wide" data-go="currency">${fx.quickCard()}</div>`; } catch { /* no card */ }
+  }
+  return html ? `<section class="shorts${SHORTCUTS.length === 1 ? ' one' : ''}">${html}</section>` : '';
+}
+
+// ---- render and tick -----------------------------------------------------------
+
+function soundIcon(id) {
+  if (id === 'silent') return ICON.mute;
+  if (id === 'chime') return ICON.bell;
+  return ICON.sound;
+}
+
+function table(res, now) {
+  const { times, next, current, tz } = res;
+  const tomorrow = next.time.getTime() !== times[next.key].getTime();
+  return '<section class="card times">' + PRAYERS.map((k) => {
+    const isCur = k === current.key && current.time.getTime() <= now.getTime();
+    const isNext = k === next.key && !tomorrow;
+    const name = t(`prayer.${k}`);
+    const snd = state.sounds?.[k] || 'silent';
+    const label = `${t('sound.choose_for', { prayer: name })}: ${soundLabel(snd)}`;
+    return `<div class="trow${isCur ? ' is-cur' : ''}${isNext ? ' is-next' : ''}" data-key="${k}">` +
+      `<span class="tname">${esc(name)}${isNext ? `<em class="tag">${esc(t('home.next_tag'))}</em>` : ''}</span>` +
+      `<span class="ttime">${esc(fmtTime(times[k], tz))}</span>` +
+      `<button type="button" class="snd${snd === 'silent' ? ' off' : ''}" data-sound="${k}" aria-label="${esc(label)}" title="${esc(label)}">${soundIcon(snd)}</button>` +
+      '</div>';
+  }).join('') + '</section>';
+}
+
+function methodCard() {
+  const auto = state.method === 'auto' ? ` (${t('calc.auto_tag')})` : '';
+  return `<button type="button" class="card method" data-act="calc">${ICON.sliders}<span class="row-main">` +
+    `<small>${esc(t('calc.method') + auto)}</small><b>${esc(t(`method.${activeMethod()}`))}</b></span>${ICON.next}</button>`;
+}
+
+function onClick(e, root, api) {
+  const el = e.target.closest('[data-act],[data-go],[data-sound]');
+  if (!el || !root.contains(el)) return;
+  if (el.dataset.sound) {
+    pickSound(el.dataset.sound, api);
+    return;
+  }
+  if (el.dataset.go) {
+    haptic();
+    api.go(el.dataset.go);
+    return;
+  }
+  const act = el.dataset.act;
+  if (act === 'loc') api.openLocation();
+  else if (act === 'lang') api.openLanguage();
+  else if (act === 'gps') api.useGps();
+  else if (act === 'calc') api.openCalc();
+  else if (act === 'listen') import('../listen.js').then((m) => m.open()).catch(() => {});
 }
 
 export function render(root, api) {
   const now = new Date();
   last = compute(now);
+  cdText = null;
+  arcDyn = null;
+  root.onclick = (e) => onClick(e, root, api);
   if (!last) {
     phaseKey = '';
-    root.innerHTML = chips(t('loc.set')) +
+    root.innerHTML = header(t('loc.set')) +
       `<section class="card empty"><span class="empty-ic">${ICON.pin}</span><h1>${esc(t('home.no_times'))}</h1>` +
       `<p>${esc(t('home.no_times_p'))}</p>` +
-      `<button type="button" class="btn primary" data-act="loc">${esc(t('loc.choose'))}</button></section>`;
-  } else {
-    const { times, next, current, tz } = last;
-    phaseKey = next.key + current.key;
-    const loc = state.location;
-    const approx = loc.source === 'guess' || loc.source === 'old';
-    const tomorrow = next.time.getTime() !== times[next.key].getTime();
-    root.innerHTML = chips(place(loc)) +
-      (approx
-        ? `<button type="button" class="banner" data-act="gps">${ICON.gps}<span class="row-main"><b>${esc(t('home.locate_h'))}</b>` +
-          `<small>${esc(t('home.locate_p'))}</small></span>${ICON.next}</button>`
-        : '') +
-      `<section class="sky sky-${PHASE[current.key]}">` +
-      `<p class="sky-date"><span>${esc(fmtDate(now, tz))}</span><span>${esc(fmtHijri(now, tz))}</span></p>` +
-      `<h1 class="sky-next"><small>${esc(t('home.next'))}</small><span>${esc(t('prayer.' + next.key))}</span></h1>` +
-      `<div class="countdown" role="timer" dir="ltr">${esc(fmtCountdown(next.time - now))}</div>` +
-      `<p class="sky-at">${esc(t('home.at', { time: fmtTime(next.time, tz) }))}</p>` +
-      `</section>` +
-      `<section class="card times">` +
-      PRAYERS.map((k) => {
-        const isCur = k === current.key && current.time <= now;
-        const isNext = k === next.key && !tomorrow;
-        return `<div class="trow${isCur ? ' is-cur' : ''}${isNext ? ' is-next' : ''}">` +
-          `<span class="tname">${esc(t('prayer.' + k))}${isNext ? ` <em class="tag">${esc(t('home.next_tag'))}</em>` : ''}</span>` +
-          `<span class="ttime">${esc(fmtTime(times[k], tz))}</span></div>`;
-      }).join('') +
-      `</section>` +
-      `<button type="button" class="card method" data-act="calc">${ICON.sliders}<span class="row-main">` +
-      `<small>${esc(t('calc.method'))}${state.method === 'auto' ? ` (${esc(t('calc.auto_tag'))})` : ''}</small>` +
-      `<b>${esc(t('method.' + activeMethod()))}</b></span>${ICON.next}</button>`;
+      `<button type="button" class="btn primary" data-act="loc">${ICON.pin}<span>${esc(t('loc.choose'))}</span></button></section>`;
+    return;
   }
-  root.onclick = (e) => {
-    const act = e.target.closest('[data-act]')?.dataset.act;
-    if (act === 'loc') api.openLocation();
-    else if (act === 'lang') api.openLanguage();
-    else if (act === 'gps') api.useGps();
-    else if (act === 'calc') api.openCalc();
-  };
+  const { next, current, tz } = last;
+  phaseKey = next.key + current.key;
+  const loc = state.location;
+  const approx = loc.source === 'guess' || loc.source === 'old';
+  const hijri = fmtHijri(now, tz);
+  root.innerHTML = header(placeText(loc)) +
+    (approx
+      ? `<button type="button" class="banner" data-act="gps">${ICON.gps}<span class="row-main"><b>${esc(t('home.locate_h'))}</b>` +
+        `<small>${esc(t('home.locate_p'))}</small></span>${ICON.next}</button>`
+      : '') +
+    `<section class="sky sky-${PHASE[current.key]}">` +
+    `<p class="sky-date"><span>${esc(fmtDate(now, tz))}</span>${hijri ? `<span>${esc(hijri)}</span>` : ''}</p>` +
+    `<div class="arc-box">${arc(last, now)}` +
+    `<h1 class="sky-next"><small>${esc(t('home.next'))}</small><span>${esc(t(`prayer.${next.key}`))}</span></h1></div>` +
+    `<div class="countdown" role="timer" dir="ltr">${esc(fmtCountdown(next.time.getTime() - now.getTime()))}</div>` +
+    `<p class="sky-at">${esc(t('home.at', { time: fmtTime(next.time, tz) }))}</p>` +
+    '</section>' +
+    table(last, now) +
+    methodCard() +
+    shortcuts();
+  cdText = $('.countdown', root)?.firstChild || null;
+  arcDyn = $('.arc-dyn', root);
 }
 
 export function tick(root, api) {
@@ -80,11 +224,86 @@ export function tick(root, api) {
   const now = new Date();
   const fresh = compute(now);
   if (!fresh) return;
-  if (fresh.next.key + fresh.current.key !== phaseKey) {
+  if (fresh.next.key + fresh.current.key !== phaseKey || !cdText || !cdText.isConnected) {
     render(root, api);
     return;
   }
   last = fresh;
-  const cd = $('.countdown', root);
-  if (cd) cd.textContent = fmtCountdown(fresh.next.time - now);
+  cdText.nodeValue = fmtCountdown(fresh.next.time.getTime() - now.getTime());
+  if (now.getSeconds() === 0 && arcDyn) arcDyn.innerHTML = arcMoving(fresh, now, isRTL());
+}
+
+// ---- the sound picker ------------------------------------------------------------
+
+export function pickSound(prayer, api, all = false) {
+  const chosen = state.sounds?.[all ? 'dhuhr' : prayer] || 'silent';
+  const title = all ? t('sound.all') : t('sound.choose_for', { prayer: t(`prayer.${prayer}`) });
+  const listen = t('sound.preview');
+  const html = '<div class="snd-list" role="radiogroup">' + SOUND_IDS.map((id) =>
+    '<div class="snd-opt">' +
+    `<label class="opt"><input type="radio" name="snd" value="${id}"${id === chosen ? ' checked' : ''}>` +
+    `<span>${esc(soundLabel(id))}</span></label>` +
+    (id === 'silent' ? '' : `<button type="button" class="icon-btn sm play" data-play="${id}" aria-label="${esc(listen)}" aria-pressed="false">${ICON.play}</button>`) +
+    '</div>').join('') + '</div>' +
+    `<p class="hint">${esc(t('sound.note'))}</p>`;
+
+  sheet(title, html, (body) => {
+    let playing = null;   // id of the preview now playing
+    let seq = 0;          // so a late end or failure of an older preview changes nothing
+
+    const setBtn = (id, on) => {
+      const b = $(`[data-play="${id}"]`, body);
+      if (!b) return;
+      b.innerHTML = on ? ICON.stop : ICON.play;
+      b.setAttribute('aria-pressed', on ? 'true' : 'false');
+      b.classList.toggle('on', on);
+    };
+    const ended = (mine) => {
+      if (mine !== seq || !playing) return;
+      setBtn(playing, false);
+      playing = null;
+    };
+
+    body.addEventListener('change', (e) => {
+      const id = e.target.value;
+      if (e.target.name !== 'snd' || !SOUND_IDS.includes(id)) return;
+      const keys = all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer];
+      for (const k of keys) state.sounds[k] = id;
+      save();
+      haptic();
+      api.refresh();
+    });
+
+    body.addEventListener('click', (e) => {
+      const b = e.target.closest('[data-play]');
+      if (!b) return;
+      const id = b.dataset.play;
+      const mine = ++seq;
+      if (playing === id) {
+        stopSound();
+        setBtn(id, false);
+        playing = null;
+        return;
+      }
+      if (playing) setBtn(playing, false);
+      playing = id;
+      setBtn(id, true);
+      playSound(id, () => ended(mine)).catch(() => {
+        ended(mine);
+        toast(t('sound.blocked'));
+      });
+    });
+
+    // Closing the sheet by any means (button, backdrop, Escape, another
+    // sheet) takes it out of the page: stop the preview then.
+    const wrap = body.closest('.sheet-wrap');
+    const watch = new MutationObserver(() => {
+      if (wrap && wrap.isConnected) return;
+      watch.disconnect();
+      if (playing) stopSound();
+      playing = null;
+      seq++;
+    });
+    watch.observe(document.body, { childList: true });
+  });
 }
