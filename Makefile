@@ -4,7 +4,8 @@
 #   make build  build/farsel and build/payload/
 #   make windows  build/FarselApp.exe (cross-built with mingw-w64)
 
-JOBS ?= $(shell nproc)
+# The machine is shared; two jobs at most.
+JOBS ?= 2
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
@@ -16,12 +17,12 @@ deps:
 	@./tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DFARSEL_OUT_DIR=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(BUILD)/host -j $(JOBS)
 
 windows: build
 	cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=host/mingw-toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DFARSEL_PAYLOAD_DIR=$(abspath $(BUILD)/payload) >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DFARSEL_OUT_DIR=$(abspath $(BUILD)) -DFARSEL_NATIVE_DIR=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(BUILD)/win -j $(JOBS) --target FarselApp
 
 run: build
@@ -29,10 +30,10 @@ run: build
 
 test: build windows test-host test-unit test-e2e
 
-test-host:
+test-host: build
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DFARSEL_SANITIZE=ON >/dev/null
-	cmake --build $(BUILD)/asan -j $(JOBS) --target farsel_tests
+	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
 test-unit:

@@ -1,0 +1,70 @@
+// Entry: serve the payload (or find the instance that does), open the app
+// window and stay alive while the front end is in use.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install.h"
+#include "platform.h"
+#include "server.h"
+
+namespace {
+
+void waitIdle(std::chrono::seconds limit) {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    if (nowSeconds() - lastRequest.load() > limit.count()) return;
+  }
+}
+
+constexpr auto kIdleLimit = std::chrono::minutes(30);
+constexpr auto kShortWindow = std::chrono::seconds(8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--uninstall") {
+      uninstall();
+      return 0;
+    }
+  }
+  if (offerInstall()) return 0;
+
+  lastRequest.store(nowSeconds());
+  StartResult s = start();
+  if (!s.err.empty()) {
+    plat::message(
+        "تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n" + s.err);
+    return 0;
+  }
+
+  if (std::string browser = plat::findBrowser(); !browser.empty()) {
+    const std::string profile = plat::join(plat::dataDir(), "browser");
+    std::error_code ec;
+    std::filesystem::create_directories(plat::pathOf(profile), ec);
+    const std::vector<std::string> args = {
+        "--app=" + s.url,
+        "--user-data-dir=" + profile,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-mode",
+        "--autoplay-policy=no-user-gesture-required",
+        "--disable-background-timer-throttling",
+        "--disable-renderer-backgrounding",
+        "--disable-backgrounding-occluded-windows",
+    };
+    const auto opened = std::chrono::steady_clock::now();
+    if (plat::runAndWait(browser, args)) {
+      // A window handed to an already running browser returns at once; the
+      // server then stays until the front end goes quiet.
+      if (s.startedHere && std::chrono::steady_clock::now() - opened < kShortWindow) waitIdle(kIdleLimit);
+      return 0;
+    }
+  }
+  plat::openDefault(s.url);
+  if (s.startedHere) waitIdle(kIdleLimit);
+  return 0;
+}

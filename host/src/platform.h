@@ -1,0 +1,71 @@
+// The operating-system layer: everything that differs between Windows and
+// Linux lives behind these few calls (platform_windows.cpp, platform_posix.cpp).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// The per-user data folder ("FarselApp" under LOCALAPPDATA or the user's
+// cache folder). Not created here.
+std::string dataDir();
+
+// Full path of a Chromium-family browser for the app window, or "".
+std::string findBrowser();
+
+// Native separator join: a / b.
+std::string join(const std::string& a, const std::string& b);
+
+// Paths are UTF-8 texts everywhere; these convert for std::filesystem, which
+// would read a narrow text in the ANSI code page on Windows.
+inline std::filesystem::path pathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string textOf(const std::filesystem::path& p) {
+  auto u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+// Message boxes. `box` returns the pressed button's code (6 = Yes); with no
+// way to ask, a question counts as No.
+int box(const std::string& text, unsigned flags);
+void message(const std::string& text);
+
+// Starts `exe` with `args` and waits for it to end. False when it could not
+// be started.
+bool runAndWait(const std::string& exe, const std::vector<std::string>& args);
+
+// Hands `url` to the user's default browser without waiting. When no window
+// can be opened at all, the address goes to standard error once.
+void openDefault(const std::string& url);
+
+// One GET through the system's HTTP(S) stack. The whole exchange, body
+// included, is limited to `timeoutSec`; redirects are followed; the body is
+// cut at `maxBytes` without an error.
+struct HttpReply {
+  int status = 0;
+  std::string statusLine;  // "404 Not Found"
+  std::string body;
+  std::string err;         // transport failure, "" on success
+};
+HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec);
+
+// SHA-256 over the concatenation of `parts`, as 64 lower-case hex digits.
+std::string sha256hex(const std::vector<std::string_view>& parts);
+inline std::string sha256hex(std::string_view data) { return sha256hex(std::vector<std::string_view>{data}); }
+
+// Writes `data` to `path` (mode 0644) and flushes it to the disk before
+// returning. Returns "" or the system's error text.
+std::string writeFileSynced(const std::string& path, std::string_view data);
+
+// Flushes a folder's entries (new names, renames) to the disk; best effort.
+void syncDir(const std::string& path);
+
+// Renames `from` over `to`, replacing a file `to`. Returns "" or the error.
+std::string renameReplace(const std::string& from, const std::string& to);
+
+}  // namespace plat

@@ -1,0 +1,299 @@
+// Linux side of the platform layer: a development and test stand-in for the
+// Windows host, with real dialogs when a display is present.
+#include "platform.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
+
+bool isFile(const std::string& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// First existing program of `names` on the usual binary folders.
+std::string findTool(std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+      if (std::string p = std::string(dir) + n; access(p.c_str(), X_OK) == 0) return p;
+  return "";
+}
+
+// Starts a process with its output discarded; returns its id or -1.
+pid_t spawn(const std::string& exe, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(exe.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string join(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+std::string dataDir() {
+  if (std::string l = env("LOCALAPPDATA"); !l.empty()) return join(l, "FarselApp");
+  std::string cache = env("XDG_CACHE_HOME");
+  if (cache.empty() && !env("HOME").empty()) cache = join(env("HOME"), ".cache");
+  return cache.empty() ? "FarselApp" : join(cache, "FarselApp");
+}
+
+std::string findBrowser() {
+  std::vector<std::string> cands;
+  for (const char* v : {"ProgramFiles(x86)", "ProgramFiles", "LOCALAPPDATA"})
+    if (std::string base = env(v); !base.empty())
+      cands.push_back(join(join(join(join(base, "Microsoft"), "Edge"), "Application"), "msedge.exe"));
+  for (const char* v : {"ProgramFiles", "ProgramFiles(x86)", "LOCALAPPDATA"})
+    if (std::string base = env(v); !base.empty())
+      cands.push_back(join(join(join(join(base, "Google"), "Chrome"), "Application"), "chrome.exe"));
+  for (const char* p : {"/usr/bin/microsoft-edge-stable", "/usr/bin/microsoft-edge",
+                        "/opt/microsoft/msedge/msedge", "/usr/bin/google-chrome-stable",
+                        "/usr/bin/google-chrome", "/opt/google/chrome/chrome", "/usr/bin/chromium",
+                        "/usr/bin/chromium-browser", "/snap/bin/chromium"})
+    cands.push_back(p);
+  for (const auto& c : cands)
+    if (isFile(c)) return c;
+  return "";
+}
+
+int box(const std::string& text, unsigned flags) {
+  const bool question = (flags & 0xF) == 4;  // MB_YESNO
+  if (hasDisplay()) {
+    if (std::string z = findTool({"zenity"}); !z.empty()) {
+      const char* kind = question ? "--question" : (flags & 0x30) == 0x30 ? "--warning" : "--info";
+      pid_t pid = spawn(z, {kind, "--title=فارسل", "--text=" + text, "--no-markup"});
+      if (pid > 0) {
+        int rc = waitFor(pid);
+        return question ? (rc == 0 ? 6 : 7) : 1;
+      }
+    }
+    if (std::string k = findTool({"kdialog"}); !k.empty()) {
+      const char* kind = question ? "--yesno" : (flags & 0x30) == 0x30 ? "--sorry" : "--msgbox";
+      pid_t pid = spawn(k, {"--title", "فارسل", kind, text});
+      if (pid > 0) {
+        int rc = waitFor(pid);
+        return question ? (rc == 0 ? 6 : 7) : 1;
+      }
+    }
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return question ? 7 : 1;
+}
+
+void message(const std::string& text) { box(text, 0x30); }
+
+bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
+  // Without a display no window can open; the caller falls back to the
+  // default browser, which reports the address.
+  if (!hasDisplay()) return false;
+  pid_t pid = spawn(exe, args);
+  if (pid < 0) return false;
+  waitFor(pid);
+  return true;
+}
+
+void openDefault(const std::string& url) {
+  if (hasDisplay()) {
+    if (std::string x = findTool({"xdg-open"}); !x.empty()) {
+      if (pid_t pid = spawn(x, {url}); pid > 0) {
+        std::thread([pid] { waitFor(pid); }).detach();
+        return;
+      }
+    }
+  }
+  std::fprintf(stderr, "%s\n", url.c_str());
+  std::fflush(stderr);
+}
+
+namespace {
+
+struct Transfer {
+  std::string* body;
+  std::size_t max;
+  bool cut = false;
+  std::string statusLine;
+};
+
+std::size_t onBody(char* p, std::size_t size, std::size_t n, void* ud) {
+  auto* t = static_cast<Transfer*>(ud);
+  std::size_t len = size * n;
+  std::size_t room = t->max - t->body->size();
+  if (len > room) {
+    t->body->append(p, room);
+    t->cut = true;
+    return 0;  // stops the transfer; reported as success below
+  }
+  t->body->append(p, len);
+  return len;
+}
+
+// Keeps the status line of the last response (redirects send several).
+std::size_t onHeader(char* p, std::size_t size, std::size_t n, void* ud) {
+  auto* t = static_cast<Transfer*>(ud);
+  std::string_view line(p, size * n);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    auto sp = line.find(' ');
+    t->statusLine = sp == std::string_view::npos ? "" : std::string(line.substr(sp + 1));
+  }
+  return size * n;
+}
+
+const char* reasonFor(int code) {
+  switch (code) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 410: return "Gone";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  HttpReply r;
+  CURL* c = curl_easy_init();
+  if (!c) {
+    r.err = "out of memory";
+    return r;
+  }
+  Transfer t{&r.body, maxBytes, false, ""};
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSec));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = curl_easy_perform(c);
+  long code = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  curl_easy_cleanup(c);
+  if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.cut)) {
+    r.err = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    return r;
+  }
+  r.status = static_cast<int>(code);
+  // HTTP/2 has no reason phrase; give the usual one.
+  r.statusLine = t.statusLine;
+  if (r.statusLine.find(' ') == std::string::npos) {
+    r.statusLine = std::to_string(code);
+    if (const char* reason = reasonFor(r.status); *reason) r.statusLine += std::string(" ") + reason;
+  }
+  return r;
+}
+
+std::string sha256hex(const std::vector<std::string_view>& parts) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  for (auto p : parts) EVP_DigestUpdate(ctx, p.data(), p.size());
+  EVP_DigestFinal_ex(ctx, md, &len);
+  EVP_MD_CTX_free(ctx);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned i = 0; i < len; ++i) {
+    out += hex[md[i] >> 4];
+    out += hex[md[i] & 15];
+  }
+  return out;
+}
+
+std::string writeFileSynced(const std::string& path, std::string_view data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string e = "write " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return e;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    std::string e = "sync " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return e;
+  }
+  if (::close(fd) != 0) return "close " + path + ": " + std::strerror(errno);
+  return "";
+}
+
+void syncDir(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string renameReplace(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+    return "rename " + from + " " + to + ": " + std::strerror(errno);
+  return "";
+}
+
+}  // namespace plat

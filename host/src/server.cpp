@@ -1,0 +1,526 @@
+#include "server.h"
+
+// Boost 1.74's asio headers use std::exchange without including <utility>.
+#include <optional>
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "store.h"
+#include "updater.h"
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+std::atomic<std::int64_t> lastRequest{0};
+
+std::int64_t nowSeconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+constexpr std::uint16_t kFirstPort = 47811;
+constexpr std::uint16_t kLastPort = 47820;
+constexpr auto kHeaderLimit = std::chrono::seconds(10);
+
+using Req = http::request<http::string_body>;
+using Res = http::response<http::span_body<const char>>;
+
+struct TypeRow {
+  std::string_view ext, type;
+};
+constexpr TypeRow kTypes[] = {
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".css", "text/css; charset=utf-8"},
+    {".json", "application/json; charset=utf-8"},
+    {".webmanifest", "application/manifest+json; charset=utf-8"},
+    {".svg", "image/svg+xml"},
+    {".png", "image/png"},
+    {".ico", "image/x-icon"},
+    {".mp3", "audio/mpeg"},
+    {".woff2", "font/woff2"},
+    {".txt", "text/plain; charset=utf-8"},
+};
+
+std::string_view contentType(std::string_view name) {
+  std::string_view base = name.substr(name.rfind('/') + 1);
+  auto dot = base.rfind('.');
+  if (dot == std::string_view::npos) return "application/octet-stream";
+  std::string ext(base.substr(dot));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& row : kTypes)
+    if (row.ext == ext) return row.type;
+  return "application/octet-stream";
+}
+
+int hexVal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The request target's path, percent-decoded, without the query.
+bool targetPath(std::string_view target, std::string& out) {
+  if (target.starts_with("http://") || target.starts_with("https://")) {
+    auto slash = target.find('/', target.find("//") + 2);
+    target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+  }
+  if (!target.starts_with("/")) return false;
+  target = target.substr(0, target.find('?'));
+  out.clear();
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    if (target[i] != '%') {
+      out += target[i];
+      continue;
+    }
+    if (i + 2 >= target.size() || hexVal(target[i + 1]) < 0 || hexVal(target[i + 2]) < 0) return false;
+    out += static_cast<char>(hexVal(target[i + 1]) * 16 + hexVal(target[i + 2]));
+    i += 2;
+  }
+  return true;
+}
+
+// Lexical cleaning of "/" + path: no empty or "." elements, ".." resolved but
+// never above the root, no trailing slash; the leading "/" removed.
+std::string cleanName(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view el = path.substr(pos, end - pos);
+    if (el == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!el.empty() && el != ".") {
+      parts.push_back(el);
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  for (auto el : parts) {
+    if (!out.empty()) out += '/';
+    out += el;
+  }
+  return out;
+}
+
+void text(Res& res, std::string& store, http::status st, std::string_view ctype, std::string body) {
+  res.result(st);
+  res.set(http::field::content_type, ctype);
+  store = std::move(body);
+  res.body() = {store.data(), store.size()};
+}
+
+void notFound(Res& res, std::string& store) {
+  text(res, store, http::status::not_found, "text/plain; charset=utf-8", "404 page not found\n");
+}
+
+struct Range {
+  std::uint64_t start, length;
+};
+enum class RangeParse { ok, invalid, noOverlap };
+
+bool parseInt(std::string_view s, std::int64_t& v) {
+  if (s.empty()) return false;
+  bool neg = false;
+  if (s[0] == '+' || s[0] == '-') {
+    neg = s[0] == '-';
+    s.remove_prefix(1);
+    if (s.empty()) return false;
+  }
+  std::int64_t n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    if (n > (INT64_MAX - (c - '0')) / 10) return false;
+    n = n * 10 + (c - '0');
+  }
+  v = neg ? -n : n;
+  return true;
+}
+
+std::string_view trimText(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// A Range header against a file of `size` bytes, with the usual single-file
+// semantics: suffix ranges, ends clamped to the file, ranges past the end
+// dropped, and "no overlap" only when nothing is left.
+RangeParse parseRanges(std::string_view h, std::int64_t size, std::vector<Range>& out) {
+  if (!h.starts_with("bytes=")) return RangeParse::invalid;
+  h.remove_prefix(6);
+  bool noOverlap = false;
+  while (true) {
+    auto comma = h.find(',');
+    std::string_view ra = trimText(h.substr(0, comma));
+    if (!ra.empty()) {
+      auto dash = ra.find('-');
+      if (dash == std::string_view::npos) return RangeParse::invalid;
+      std::string_view a = trimText(ra.substr(0, dash)), b = trimText(ra.substr(dash + 1));
+      std::int64_t start, len;
+      if (a.empty()) {
+        std::int64_t n;
+        if (b.empty() || b[0] == '-' || !parseInt(b, n) || n < 0) return RangeParse::invalid;
+        if (n > size) n = size;
+        start = size - n;
+        len = size - start;
+      } else {
+        std::int64_t i;
+        if (!parseInt(a, i) || i < 0) return RangeParse::invalid;
+        if (i >= size) {
+          noOverlap = true;
+          goto next;
+        }
+        start = i;
+        if (b.empty()) {
+          len = size - start;
+        } else {
+          std::int64_t e;
+          if (!parseInt(b, e) || start > e) return RangeParse::invalid;
+          if (e >= size) e = size - 1;
+          len = e - start + 1;
+        }
+      }
+      out.push_back({static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(len)});
+    }
+  next:
+    if (comma == std::string_view::npos) break;
+    h.remove_prefix(comma + 1);
+  }
+  if (noOverlap && out.empty()) return RangeParse::noOverlap;
+  return RangeParse::ok;
+}
+
+std::string contentRange(const Range& r, std::uint64_t size) {
+  return "bytes " + std::to_string(r.start) + "-" + std::to_string(r.start + r.length - 1) + "/" + std::to_string(size);
+}
+
+std::string boundary() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  static const char* hex = "0123456789abcdef";
+  std::string b;
+  for (int i = 0; i < 60; ++i) b += hex[rng() & 15];
+  return b;
+}
+
+void serveFile(const Req& req, Res& res, std::string& store, const AppRoot& root, std::string name) {
+  Entry e;
+  if (!root.fsys->open(name, e)) return notFound(res, store);
+  if (e.dir) {
+    name += "/index.html";
+    if (!root.fsys->open(name, e)) return notFound(res, store);
+  }
+  if (e.dir) return notFound(res, store);
+
+  const std::string_view ctype = contentType(name);
+  res.set(http::field::content_type, ctype);
+  if (name == "sw.js" || name == "index.html" || name == kManifestName) res.set(http::field::cache_control, "no-cache");
+
+  const std::uint64_t size = e.size;
+  std::vector<Range> ranges;
+  auto rangeHdr = req.find(http::field::range);
+  if (rangeHdr != req.end() && req.find(http::field::if_range) == req.end()) {
+    switch (parseRanges(rangeHdr->value(), static_cast<std::int64_t>(size), ranges)) {
+      case RangeParse::ok:
+        break;
+      case RangeParse::noOverlap:
+        // Clients that add a range to every request still get an empty file.
+        if (size == 0) {
+          ranges.clear();
+          break;
+        }
+        res.set(http::field::content_range, "bytes */" + std::to_string(size));
+        return text(res, store, http::status::range_not_satisfiable, "text/plain; charset=utf-8",
+                    "invalid range: failed to overlap\n");
+      case RangeParse::invalid:
+        return text(res, store, http::status::range_not_satisfiable, "text/plain; charset=utf-8",
+                    "invalid range\n");
+    }
+    std::uint64_t sum = 0;
+    for (const auto& r : ranges) sum += r.length;
+    if (sum > size) ranges.clear();
+  }
+  res.set(http::field::accept_ranges, "bytes");
+  const bool head = req.method() == http::verb::head;
+  auto bytes = [&](std::uint64_t off, std::uint64_t len) -> bool {
+    if (e.inMemory && store.empty()) {
+      res.body() = {e.mem.data() + off, static_cast<std::size_t>(len)};
+      return true;
+    }
+    return root.fsys->read(e, off, len, store);
+  };
+
+  std::uint64_t sendSize = size;
+  if (ranges.size() == 1) {
+    sendSize = ranges[0].length;
+    res.result(http::status::partial_content);
+    res.set(http::field::content_range, contentRange(ranges[0], size));
+    if (!head && !bytes(ranges[0].start, ranges[0].length)) return notFound(res, store);
+  } else if (ranges.size() > 1) {
+    res.result(http::status::partial_content);
+    const std::string b = boundary();
+    res.set(http::field::content_type, "multipart/byteranges; boundary=" + b);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      store += (i == 0 ? "--" : "\r\n--") + b + "\r\nContent-Range: " + contentRange(ranges[i], size) +
+               "\r\nContent-Type: " + std::string(ctype) + "\r\n\r\n";
+      if (e.inMemory)
+        store.append(e.mem.data() + ranges[i].start, ranges[i].length);
+      else if (!root.fsys->read(e, ranges[i].start, ranges[i].length, store))
+        return notFound(res, store);
+    }
+    store += "\r\n--" + b + "--\r\n";
+    sendSize = store.size();
+    if (head) store.clear();
+  } else {
+    res.result(http::status::ok);
+    if (!head && !bytes(0, size)) return notFound(res, store);
+  }
+  if (!store.empty()) res.body() = {store.data(), store.size()};
+  if (head) res.body() = {};
+  res.content_length(sendSize);
+}
+
+// One request; the update endpoint is handled by the session.
+void handle(const Req& req, Res& res, std::string& store, const std::string& path, const AppRoot& root) {
+  if (path == "/stats.php") return notFound(res, store);
+  if (path == "/__farsel/ping") return text(res, store, http::status::ok, "text/plain", std::string(kAppId));
+  if (path == "/__farsel/version") return text(res, store, http::status::ok, "text/plain", root.man.version);
+  if (path == "/download.php" || path == "/quran-app.zip") {
+    const std::string to = downloadPage();
+    res.result(http::status::found);
+    res.set(http::field::location, to);
+    if (req.method() == http::verb::get || req.method() == http::verb::head)
+      text(res, store, http::status::found, "text/html; charset=utf-8", "<a href=\"" + to + "\">Found</a>.\n\n");
+    return;
+  }
+  if (req.method() != http::verb::get && req.method() != http::verb::head)
+    return text(res, store, http::status::method_not_allowed, "text/plain; charset=utf-8", "method not allowed\n");
+  std::string name = cleanName(path);
+  if (name.empty()) name = "index.html";
+  serveFile(req, res, store, root, std::move(name));
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  explicit Session(tcp::socket s) : stream_(std::move(s)) {}
+
+  void run() { readHeader(); }
+
+ private:
+  void readHeader() {
+    parser_.emplace();
+    parser_->body_limit(1 << 20);
+    stream_.expires_after(kHeaderLimit);
+    http::async_read_header(stream_, buf_, *parser_, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+  }
+
+  // Between requests a connection may idle for as long as it likes; the
+  // header limit starts with the next request's first bytes.
+  void awaitNext() {
+    if (buf_.size() > 0) return readHeader();
+    stream_.expires_never();
+    stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->close();
+      self->readHeader();
+    });
+  }
+
+  void onHeader(beast::error_code ec, std::size_t) {
+    if (ec) return close();
+    stream_.expires_never();
+    if (parser_->is_done()) return onRequest();
+    http::async_read(stream_, buf_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->onRequest();
+    });
+  }
+
+  void onRequest() {
+    const Req& req = parser_->get();
+    std::shared_ptr<const AppRoot> snap = current.load();
+    lastRequest.store(nowSeconds());
+    res_ = Res{};
+    store_.clear();
+    res_.version(req.version());
+    res_.keep_alive(req.keep_alive());
+    res_.set("X-Content-Type-Options", "nosniff");
+    res_.set("Referrer-Policy", "no-referrer");
+
+    std::string path;
+    if (!targetPath(req.target(), path)) {
+      res_.keep_alive(false);
+      text(res_, store_, http::status::bad_request, "text/plain; charset=utf-8", "400 Bad Request");
+    } else if (path == "/__farsel/update") {
+      res_.set(http::field::content_type, "text/plain");
+      res_.set(http::field::cache_control, "no-store");
+      // The pass blocks on the network; it runs on its own thread and the
+      // request stays open until it ends.
+      std::thread([self = shared_from_this()] {
+        std::string err = checkUpdate();
+        net::post(self->stream_.get_executor(), [self, err = std::move(err)] {
+          if (err.empty())
+            text(self->res_, self->store_, http::status::ok, "text/plain", current.load()->man.version);
+          else
+            text(self->res_, self->store_, http::status::bad_gateway, "text/plain; charset=utf-8", err + "\n");
+          self->finish();
+        });
+      }).detach();
+      return;
+    } else {
+      handle(req, res_, store_, path, *snap);
+    }
+    finish();
+  }
+
+  void finish() {
+    if (parser_->get().method() == http::verb::head) {
+      if (!res_.has_content_length()) res_.content_length(res_.body().size());
+      res_.body() = {};
+    } else if (!res_.has_content_length()) {
+      res_.content_length(res_.body().size());
+    }
+    http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec || !self->res_.keep_alive()) return self->close();
+      self->awaitNext();
+    });
+  }
+
+  void close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.socket().close(ec);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buf_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Res res_;
+  std::string store_;
+};
+
+// One I/O context for every listener of the process, run by a few threads.
+net::io_context& ioc() {
+  static net::io_context* ctx = [] {
+    auto* c = new net::io_context();
+    unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    static auto guard = net::make_work_guard(*c);
+    for (unsigned i = 0; i < n; ++i) std::thread([c] { c->run(); }).detach();
+    return c;
+  }();
+  return *ctx;
+}
+
+void accept(std::shared_ptr<tcp::acceptor> acc) {
+  acc->async_accept(net::make_strand(ioc()), [acc](beast::error_code ec, tcp::socket s) {
+    if (!ec) {
+      s.set_option(tcp::no_delay(true), ec);
+      std::make_shared<Session>(std::move(s))->run();
+    }
+    accept(acc);
+  });
+}
+
+// Opens 127.0.0.1:port exclusively: on Windows a reusable address would let
+// two programs share one port.
+std::shared_ptr<tcp::acceptor> openListener(std::uint16_t port, std::string& err) {
+  auto acc = std::make_shared<tcp::acceptor>(ioc());
+  beast::error_code ec;
+  tcp::endpoint ep(net::ip::make_address_v4("127.0.0.1"), port);
+  acc->open(ep.protocol(), ec);
+#ifdef _WIN32
+  if (!ec) {
+    using exclusive = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+    acc->set_option(exclusive(true), ec);
+  }
+#else
+  if (!ec) acc->set_option(net::socket_base::reuse_address(true), ec);
+#endif
+  if (!ec) acc->bind(ep, ec);
+  if (!ec) acc->listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    err = "listen tcp 127.0.0.1:" + std::to_string(port) + ": " + ec.message();
+    return nullptr;
+  }
+  return acc;
+}
+
+std::string pageAddress(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+}  // namespace
+
+bool isOurs(const std::string& address) {
+  auto colon = address.rfind(':');
+  if (colon == std::string::npos) return false;
+  net::io_context io;
+  beast::tcp_stream stream(io);
+  beast::flat_buffer buf;
+  http::request<http::empty_body> req{http::verb::get, "/__farsel/ping", 11};
+  req.set(http::field::host, address);
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64);
+  bool ours = false;
+  beast::error_code ec;
+  tcp::endpoint ep(net::ip::make_address(address.substr(0, colon), ec),
+                   static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1)));
+  if (ec) return false;
+  stream.expires_after(std::chrono::seconds(2));
+  stream.async_connect(ep, [&](beast::error_code ec) {
+    if (ec) return;
+    http::async_write(stream, req, [&](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      http::async_read(stream, buf, parser, [&](beast::error_code ec, std::size_t) {
+        ours = !ec && parser.get().body() == kAppId;
+      });
+    });
+  });
+  io.run();
+  return ours;
+}
+
+std::uint16_t listenAndServe(std::uint16_t port, std::string& err) {
+  auto acc = openListener(port, err);
+  if (!acc) return 0;
+  accept(acc);
+  return acc->local_endpoint().port();
+}
+
+StartResult startOn(std::uint16_t first, std::uint16_t last) {
+  StartResult r;
+  for (std::uint32_t port = first; port <= last; ++port) {
+    std::string err;
+    auto acc = openListener(static_cast<std::uint16_t>(port), err);
+    if (acc) {
+      initRoot();
+      startUpdater();
+      accept(acc);
+      r.url = pageAddress(static_cast<std::uint16_t>(port));
+      r.startedHere = true;
+      r.err.clear();
+      return r;
+    }
+    r.err = err;
+    if (isOurs("127.0.0.1:" + std::to_string(port))) {
+      r.url = pageAddress(static_cast<std::uint16_t>(port));
+      r.err.clear();
+      return r;
+    }
+  }
+  return r;
+}
+
+StartResult start() { return startOn(kFirstPort, kLastPort); }

@@ -1,0 +1,83 @@
+// Shared pieces of the host tests: a temporary data folder, a raw HTTP
+// client and a fake publisher on loopback.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "manifest.h"
+#include "store.h"
+
+// A fresh data folder (XDG_CACHE_HOME, LOCALAPPDATA unset) for one test.
+struct TempData {
+  TempData();
+  ~TempData();
+  std::string root;   // XDG_CACHE_HOME
+  std::string store;  // <root>/FarselApp/app
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& data);
+
+struct Reply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string body;
+  bool has(const std::string& h) const { return headers.count(h) > 0; }
+  std::string operator[](const std::string& h) const {
+    auto it = headers.find(h);
+    return it == headers.end() ? "" : it->second;
+  }
+};
+
+// Sends one request as written (target not normalised) and reads the reply.
+Reply request(std::uint16_t port, const std::string& method, const std::string& target,
+              const std::vector<std::pair<std::string, std::string>>& headers = {});
+
+// A payload in memory with a manifest computed from its files.
+std::shared_ptr<const AppRoot> memPayload(const std::map<std::string, std::string>& files, std::int64_t built,
+                                          std::string* rawManifest = nullptr);
+// The manifest text of the given files (version from the files).
+std::string manifestFor(const std::map<std::string, std::string>& files, std::int64_t built, Manifest* out = nullptr);
+
+// Serves fixed answers under any path; counts requests by path (query cut).
+class FakePublisher {
+ public:
+  struct Answer {
+    int status = 200;
+    std::string body;
+    int delayMs = 0;
+    bool stall = false;  // holds the request until the publisher stops
+  };
+  FakePublisher();
+  ~FakePublisher();
+  std::string site() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void set(const std::string& path, Answer a);
+  void setPayload(const std::map<std::string, std::string>& files, const std::string& manifest);
+  int count(const std::string& path);
+  int total();
+  int maxInFlight() const { return maxInFlight_; }
+  std::vector<std::string> targets();
+
+ private:
+  void serve(int fd);
+  std::uint16_t port_ = 0;
+  int listenFd_ = -1;
+  std::thread acceptor_;
+  std::mutex mu_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::map<std::string, Answer> answers_;
+  std::vector<std::string> targets_;
+  std::vector<std::thread> workers_;
+  std::vector<int> fds_;
+  std::atomic<int> inFlight_{0}, maxInFlight_{0};
+};
