@@ -3,7 +3,7 @@
 // outside services (everything that is not 127.0.0.1 is blocked unless a
 // test routes it).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, normalize, extname } from 'node:path';
 import http from 'node:http';
@@ -23,11 +23,71 @@ async function ping(port) {
   } catch { return false; }
 }
 
+// The ports are fixed, so test runs started side by side (several working
+// trees, or a second `node --test`) take turns: one host at a time, behind a
+// lock folder that names its owner's process.
+const LOCK = join(tmpdir(), 'farsel-e2e-host.lock');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function alive(pid) {
+  try { process.kill(pid, 0); return true; } catch (e) { return e.code === 'EPERM'; }
+}
+
+async function takeLock(waitMs = 600000) {
+  const deadline = Date.now() + waitMs;
+  for (;;) {
+    try {
+      mkdirSync(LOCK);
+      writeFileSync(join(LOCK, 'pid'), String(process.pid));
+      return;
+    } catch (e) {
+      if (e.code !== 'EEXIST') throw e;
+    }
+    let pid = 0;
+    try { pid = Number(readFileSync(join(LOCK, 'pid'), 'utf8')); } catch { /* being written */ }
+    let age = 0;
+    try { age = Date.now() - statSync(LOCK).mtimeMs; } catch { continue; }
+    if ((pid && !alive(pid)) || (!pid && age > 10000)) {
+      rmSync(LOCK, { recursive: true, force: true });
+      continue;
+    }
+    if (Date.now() > deadline) throw new Error(`another test run holds the host (process ${pid})`);
+    await sleep(250);
+  }
+}
+
+function dropLock() {
+  try {
+    if (Number(readFileSync(join(LOCK, 'pid'), 'utf8')) === process.pid) rmSync(LOCK, { recursive: true, force: true });
+  } catch { /* not ours */ }
+}
+
 // Starts build/farsel with its own data folder and no display, so it serves
 // without opening a window. Resolves once one of its ports answers the ping.
-export async function startHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
-  for (const p of PORTS) {
-    if (await ping(p)) throw new Error(`a host already serves on ${p}; stop it first`);
+export async function startHost(opts = {}) {
+  await takeLock();
+  try {
+    return await spawnHost(opts);
+  } catch (e) {
+    dropLock();
+    throw e;
+  }
+}
+
+async function spawnHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
+  // A host started outside the lock (by hand, or by an older harness) may
+  // still be finishing; give it a while before giving up.
+  const freeBy = Date.now() + 120000;
+  for (let busy = true; busy;) {
+    busy = false;
+    for (const p of PORTS) {
+      if (await ping(p)) {
+        if (Date.now() > freeBy) throw new Error(`a host already serves on ${p}; stop it first`);
+        busy = true;
+        await sleep(500);
+        break;
+      }
+    }
   }
   const cache = mkdtempSync(join(tmpdir(), 'farsel-e2e-'));
   const childEnv = { ...process.env, XDG_CACHE_HOME: cache, FARSEL_SITE: site, ...env };
@@ -46,12 +106,21 @@ export async function startHost({ site = 'http://127.0.0.1:9', env = {} } = {}) 
         return {
           url, port: p, proc, dataDir: join(cache, 'FarselApp'),
           stderr: () => stderr,
+          // Ends the process, as a cut network would, but keeps the ports
+          // reserved for this run until stop().
+          async kill() {
+            if (proc.exitCode === null) {
+              proc.kill('SIGKILL');
+              await new Promise((r) => proc.once('exit', r));
+            }
+          },
           async stop() {
             if (proc.exitCode === null) {
               proc.kill('SIGKILL');
               await new Promise((r) => proc.once('exit', r));
             }
             rmSync(cache, { recursive: true, force: true });
+            dropLock();
           },
         };
       }
