@@ -9,6 +9,7 @@ const { window: win, document } = parseHTML('<!doctype html><html lang="en"><bod
 globalThis.document = document;
 globalThis.scrollTo = () => {};
 win.scrollTo = () => {};
+win.HTMLElement.prototype.scrollIntoView = function scrollIntoView() { this.scrolledTo = true; };
 
 const TEXT = JSON.parse(readFileSync(new URL('../../node_modules/quran-json/dist/quran.json', import.meta.url), 'utf8'));
 const { default: SURAHS } = await import('../../app/src/data/surahs.js');
@@ -109,6 +110,33 @@ test('the text loads once, pending loads are shared, and a failure is retried', 
   assert.equal(globalThis.fetch.calls[0].url, 'quran.json');
   assert.equal(await Q.loadQuran(), a);
   assert.equal(globalThis.fetch.calls.length, 4);
+});
+
+test('a long surah is drawn in two parts that add up to the whole text', async () => {
+  const v2 = TEXT[1].verses;
+  const chars = (n) => v2.slice(0, n).reduce((a, v) => a + v.text.length, 0);
+  const first = Q.firstPart(v2, 0);
+  assert.ok(first > 5 && first < 100 && chars(first) >= 5000, `first part ${first}`);
+  const deep = Q.firstPart(v2, 255);
+  assert.ok(deep > 255 && deep < 286, `first part for 2:255 ${deep}`);
+  assert.equal(Q.firstPart(TEXT[113].verses, 0), 6);
+  assert.equal(Q.firstPart(TEXT[1].verses, 286), 286);
+
+  globalThis.fetch = fetchStub(() => jsonResponse(TEXT));
+  await Q.loadQuran();
+  state.mushaf = { surah: 2, ayah: 200 };
+  const root = document.getElementById('view');
+  Q.open('surahs');
+  Q.render(root);
+  root.onclick({ target: root.querySelector('.q-cont'), currentTarget: root });
+  assert.equal(root.querySelectorAll('.ayah').length, Q.firstPart(v2, 200));
+  await new Promise((r) => setTimeout(r, 10));
+  const whole = parseHTML(`<div>${Q.versesHtml(2, v2, 200)}</div>`).document.querySelector('div');
+  assert.equal(root.querySelectorAll('.ayah').length, 286);
+  assert.equal(root.querySelector('#quranText').textContent, whole.textContent);
+  assert.deepEqual([...root.querySelectorAll('.ayah.on')].map((e) => e.dataset.a), ['200']);
+  assert.equal(root.querySelector('.ayah.on').scrolledTo, true);
+  root.onclick({ target: root.querySelector('[data-act="back"]'), currentTarget: root });
 });
 
 // Drives the view through its delegated handler, as a click would.

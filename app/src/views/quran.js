@@ -10,6 +10,7 @@ export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱ�
 const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
 const FONT_MIN = 0.8;
 const FONT_MAX = 1.8;
+const FIRST_CHARS = 5000;  // text drawn before the first paint, about four phone screens
 
 let mode = 'surahs';   // "surahs", "juz" or "read"
 let cur = 1;           // the surah open in the reader
@@ -188,32 +189,74 @@ function readerHtml() {
     '</section>';
 }
 
-// Markup of a surah's verses: one paragraph of focusable verses, each ending
+// Markup of verses from..to-1: focusable verses joined by spaces, each ending
 // in its ornament with the number in Arabic-Indic digits.
-export function versesHtml(n, verses, marked = 0) {
-  let h = n === 1 || n === 9 ? '' : `<p class="basmala">${BASMALA}</p>`;
-  h += '<p class="q-p">';
-  for (let i = 0; i < verses.length; i++) {
+function ayahs(verses, from, to, marked) {
+  let h = '';
+  for (let i = from; i < to; i++) {
     const v = verses[i];
     const on = v.id === marked;
     // The no-break space keeps the ornament on the line of the verse's last word.
     h += `${i ? ' ' : ''}<span class="ayah${on ? ' on' : ''}" data-a="${v.id}" tabindex="0" role="button"` +
       `${on ? ' aria-current="true"' : ''}>${esc(v.text)}\u00A0<span class="ae">\uFD3F${arNum(v.id)}\uFD3E</span></span>`;
   }
-  return h + '</p>';
+  return h;
 }
 
+// A surah's text: the basmala where it belongs, then all verses in one paragraph.
+export function versesHtml(n, verses, marked = 0, to = verses.length) {
+  const basmala = n === 1 || n === 9 ? '' : `<p class="basmala">${BASMALA}</p>`;
+  return `${basmala}<p class="q-p">${ayahs(verses, 0, to, marked)}</p>`;
+}
+
+// How many verses the first drawing holds: enough text to fill the first
+// screens, and past the verse to bring into view.
+export function firstPart(verses, target) {
+  const t = target > 1 ? Math.min(target, verses.length) - 1 : 0;
+  let end = 0;
+  let sum = 0;
+  let after = 0;
+  while (end < verses.length && (sum < FIRST_CHARS || end <= t || after < FIRST_CHARS / 2)) {
+    const len = verses[end].text.length;
+    sum += len;
+    if (end >= t) after += len;
+    end++;
+  }
+  return end;
+}
+
+const afterPaint = (fn) => {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(fn, 0));
+  else setTimeout(fn, 0);
+};
+
+// Laying out a long surah in one paragraph takes a while (about 100 ms for
+// Al-Baqarah), so the first screens are drawn at once and the remaining
+// verses are appended after that paint. Lines are filled from the start,
+// so appending at the end leaves every drawn line where it was.
 function drawText(root, seq) {
   const art = $('#quranText', root);
   if (mode !== 'read' || seq !== drawSeq || !art || !art.isConnected) return;
   const pos = position();
-  art.innerHTML = versesHtml(cur, quran[cur - 1].verses, pos.surah === cur ? pos.ayah : 0);
-  art.classList.remove('wait');
+  const marked = pos.surah === cur ? pos.ayah : 0;
+  const verses = quran[cur - 1].verses;
   const j = jump;
   jump = 0;
+  const first = firstPart(verses, j);
+  art.innerHTML = versesHtml(cur, verses, marked, first);
+  art.classList.remove('wait');
   const el = j > 1 && $(`.ayah[data-a="${j}"]`, art);
   if (el) el.scrollIntoView({ block: 'center' });
   else window.scrollTo(0, 0);
+  if (first === verses.length) return;
+  const n = cur;
+  afterPaint(() => {
+    const p = $('.q-p', art);
+    if (mode !== 'read' || seq !== drawSeq || cur !== n || !p || !p.isConnected) return;
+    // The position may have been saved on the first part meanwhile.
+    const now = position();
+    p.insertAdjacentHTML('beforeend', ayahs(verses, first, verses.length, now.surah === n ? now.ayah : 0));
+  });
 }
 
 function drawError(root, seq) {
