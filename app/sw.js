@@ -46,13 +46,35 @@ const ASSETS = [
   ...MODULES.map((m) => BUILD_DIR + '/src/' + m),
 ];
 
+// The typefaces of the stylesheet and the Quran text. They go into the data
+// cache, which outlives builds, at install: a page first opened online
+// then keeps its look offline, before it ever drew a text in each weight.
+const FONTS = [
+  'fonts/amiri-arabic-400-normal.woff2',
+  ...[300, 400, 500, 600, 700].flatMap((w) => ['arabic', 'latin'].map((s) => `fonts/readex-pro-${s}-${w}-normal.woff2`)),
+];
+
 self.addEventListener('install', (e) => {
   e.waitUntil(
-    caches.open(SHELL)
-      .then((c) => c.addAll(ASSETS.map((p) => new Request(p, { cache: 'reload' }))))
-      .then(() => self.skipWaiting()),
+    Promise.all([
+      caches.open(SHELL).then((c) => c.addAll(ASSETS.map((p) => new Request(p, { cache: 'reload' })))),
+      seedFonts(),
+    ]).then(() => self.skipWaiting()),
   );
 });
+
+// Never fails: a font missing here is fetched on first use instead.
+async function seedFonts() {
+  try {
+    const cache = await caches.open(DATA);
+    await Promise.all(FONTS.map(async (f) => {
+      const key = new URL(f, self.location).href;
+      if (await cache.match(key)) return;
+      const res = await fetch(new Request(key, { cache: 'reload' }));
+      if (res.status === 200) await cache.put(key, res);
+    }).map((p) => p.catch(() => {})));
+  } catch { /* no data cache: fonts load on use */ }
+}
 
 self.addEventListener('activate', (e) => {
   e.waitUntil(

@@ -60,7 +60,8 @@ test('with the worker in control, a reload with the network cut boots from the c
   assert.ok(played.duration > 0 && played.at > 0, JSON.stringify(played));
   assert.equal((await rangeOf(page, font, 'bytes=0-')).status, 206);
   const kept = await page.evaluate(async () => (await (await caches.open('farsel-data-v2')).keys()).map((r) => new URL(r.url).pathname));
-  assert.deepEqual(kept.sort(), ['/' + font, '/' + mp3].sort());
+  assert.ok(kept.includes('/' + mp3) && kept.includes('/' + font), kept.join());
+  assert.ok(kept.includes('/fonts/readex-pro-arabic-400-normal.woff2'), 'the install put the stylesheet\'s fonts in the data cache');
 
   // Cut the network: the host is gone and the browser reports offline.
   await host.kill();
@@ -71,6 +72,12 @@ test('with the worker in control, a reload with the network cut boots from the c
   assert.equal(await page.evaluate(() => navigator.onLine), false);
   assert.equal(await page.evaluate(() => document.querySelector('meta[name="app-version"]').content), shell);
   assert.ok(await page.locator('#view').evaluate((v) => v.children.length > 0), 'the home view is drawn');
+  // Drawn in its own typeface, although the first visit never used it through the worker.
+  const faces = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.fonts].filter((f) => f.family.includes('Readex Pro') && f.status === 'loaded').length;
+  });
+  assert.ok(faces > 0, 'a Readex Pro face loaded offline');
 
   assert.deepEqual(await rangeOf(page, mp3, 'bytes=100-'),
     { status: 206, range: `bytes 100-${mp3Size - 1}/${mp3Size}`, length: mp3Size - 100 });

@@ -244,12 +244,32 @@ test('install fills the shell cache past the HTTP cache; activate keeps its own 
   assert.ok(seen.length > 0 && seen.every((r) => r.cache === 'reload'));
   assert.equal(seen[0].url, ORIGIN + '/');
   assert.ok(seen.some((r) => r.url === ORIGIN + '/v-d6f39965/i18n/ar.json'));
-  assert.equal(w.claimed.skip, 1);
+  assert.equal(w.claimed.skip, 1, 'fonts that cannot be fetched do not fail the installation');
   for (const n of ['farsel-shell-0000000000', 'farsel-data-v1', DATA, 'quran-radio:v1']) w.caches.seed(n, '/x', 'x');
   w.handlers.activate({ waitUntil: (p) => { waited = p; } });
   await waited;
   assert.deepEqual((await w.caches.keys()).sort(), [DATA, SHELL, 'quran-radio:v1'].sort());
   assert.equal(w.claimed.claim, 1);
+});
+
+test('install seeds the data cache with the fonts it lacks', async () => {
+  const w = loadWorker((url) => Promise.resolve(url.endsWith('latin-700-normal.woff2')
+    ? new Response('gone', { status: 404 }) : new Response('font ' + url, { headers: { 'content-type': 'font/woff2' } })));
+  w.caches.seed(DATA, '/fonts/amiri-arabic-400-normal.woff2', 'kept from an earlier build');
+  let waited;
+  w.handlers.install({ waitUntil: (p) => { waited = p; } });
+  await waited;
+  const data = w.caches.stores.get(DATA);
+  assert.equal(data.size, 10, [...data.keys()].join());
+  assert.ok(!data.has(ORIGIN + '/fonts/readex-pro-latin-700-normal.woff2'), 'an error reply is not kept');
+  assert.equal(await data.get(ORIGIN + '/fonts/amiri-arabic-400-normal.woff2').text(), 'kept from an earlier build');
+  assert.ok(!w.fetchCalls.some((c) => c.url.endsWith('/fonts/amiri-arabic-400-normal.woff2')), 'a kept font is not fetched again');
+  const seeded = w.fetchCalls.filter((c) => /readex-pro-arabic-400/.test(c.url));
+  assert.equal(seeded.length, 1);
+  assert.equal(seeded[0].input.cache, 'reload');
+  // A font in the data cache serves without the network.
+  const font = await w.route(req('/fonts/readex-pro-arabic-400-normal.woff2'));
+  assert.equal(await font.text(), 'font ' + ORIGIN + '/fonts/readex-pro-arabic-400-normal.woff2');
 });
 
 // The install list of the packed payload must name only files it holds, or
@@ -260,7 +280,7 @@ test('every install path exists in the packed payload', { skip: !existsSync(join
   assert.doesNotMatch(src, /@(BUILD|SHELL)@/);
   const w = loadWorker(() => Promise.reject(new Error('unused')), src);
   const assets = Array.from(w.get('ASSETS'));
-  const missing = assets.map((p) => (p === './' ? 'index.html' : p)).filter((p) => !existsSync(join(payload, p)));
+  const missing = [...assets, ...Array.from(w.get('FONTS'))].map((p) => (p === './' ? 'index.html' : p)).filter((p) => !existsSync(join(payload, p)));
   assert.deepEqual(missing, []);
   const man = JSON.parse(readFileSync(join(payload, 'app-manifest.json'), 'utf8'));
   assert.equal(w.get('SHELL'), 'farsel-shell-' + man.shell);
