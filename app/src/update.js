@@ -5,9 +5,9 @@
 // is out.
 import { bridge, hasBridge } from './store.js';
 
-// The publisher's site; the Android wrapper's version file lies in its
-// payload folder.
-export const SITE = 'https://farsel.app';
+// The publisher's site, the same as the desktop host's; the Android
+// wrapper's version file lies in its payload folder.
+export const SITE = 'https://farsel.example';
 const REMOTE_BASE = SITE + '/quran/';
 
 const AUTO_FIRST = 15 * 1000;
