@@ -3,8 +3,8 @@
 import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import vm from 'node:vm';
-import { readFileSync, existsSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { readFileSync, readdirSync, existsSync } from 'node:fs';
+import { join, resolve, sep } from 'node:path';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 const ORIGIN = 'http://127.0.0.1:47811';
@@ -282,6 +282,13 @@ test('every install path exists in the packed payload', { skip: !existsSync(join
   const assets = Array.from(w.get('ASSETS'));
   const missing = [...assets, ...Array.from(w.get('FONTS'))].map((p) => (p === './' ? 'index.html' : p)).filter((p) => !existsSync(join(payload, p)));
   assert.deepEqual(missing, []);
+  // And the other way round: a module the payload carries but the list lacks
+  // is not there offline after a first visit (it loaded before the worker).
+  const build = readdirSync(payload).find((n) => /^v-[0-9a-f]{8}$/.test(n));
+  const modules = readdirSync(join(payload, build, 'src'), { recursive: true })
+    .filter((f) => f.endsWith('.js')).map((f) => `${build}/src/${f.split(sep).join('/')}`);
+  const unlisted = modules.filter((m) => !assets.includes(m));
+  assert.deepEqual(unlisted, [], 'add these to the install list in app/sw.js');
   const man = JSON.parse(readFileSync(join(payload, 'app-manifest.json'), 'utf8'));
   assert.equal(w.get('SHELL'), 'farsel-shell-' + man.shell);
 });
