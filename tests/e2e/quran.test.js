@@ -146,8 +146,9 @@ test('a position is saved by click and by keyboard, and the text scale in tenths
   assert.equal(rec.fontQuran, 1.8);
   assert.ok(Math.abs((await size()) / base - 1.8) < 0.01);
   for (let i = 0; i < 3; i++) await page.click('[data-font="-1"]');
-  rec = await storedWhen(page, (r) => r.fontQuran !== 1.8);
-  assert.equal(JSON.stringify(rec.fontQuran), '1.5');
+  await storedWhen(page, (r) => r.fontQuran < 1.6);
+  // Exact tenths in the stored text, without a floating-point tail.
+  assert.match(await page.evaluate(() => localStorage.getItem('farsel_v2')), /"fontQuran":1\.5[,}]/);
   // The text was restyled in place, not rebuilt.
   assert.equal(await verse8.evaluate((el) => el.isConnected && el.classList.contains('on')), true);
   await ctx.close();
