@@ -255,6 +255,16 @@ function startWorker() {
   if (document.readyState === 'complete') register();
 }
 
+// Resolves once the drawn view has had a chance to reach the screen, so the
+// timers, the welcome sheet and the rest of the start-up come after the
+// first paint. The timeout covers hidden pages, which get no frames.
+function painted() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 50);
+  });
+}
+
 async function boot() {
   await loadModules();
   const { state, save, hasBridge, bridge } = M.store;
@@ -269,6 +279,7 @@ async function boot() {
   drawShell();
   window.addEventListener('hashchange', () => show(routeId()));
   show(routeId());
+  await painted();
 
   setInterval(() => {
     if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home.tick?.(view, api));
