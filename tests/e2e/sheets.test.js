@@ -69,8 +69,13 @@ test('city search: debounced, only the newest answer shows, failures and empty a
     await input.fill('Zanzibar');
     await page.waitForFunction((t) => document.querySelector('#locResults .row')?.textContent === t, EN['loc.search_offline']);
 
-    // Deleting back below two characters empties the list.
-    await input.fill('Z');
+    // Deleting back below two characters empties the list, and an answer
+    // still on its way for the longer query does not fill it again.
+    await input.fill('Ca');
+    await page.waitForFunction((t) => document.querySelector('#locResults .row')?.textContent === t, EN['common.loading']);
+    await input.fill('C');
+    assert.equal(await page.locator('#locResults .row').count(), 0);
+    await page.waitForTimeout(1300);
     assert.equal(await page.locator('#locResults .row').count(), 0);
 
     // Pick a search result: stored with its zone and source "city".

@@ -84,6 +84,8 @@ test('location repair: a record without a country takes the nearby preset or the
     [{ name: 'Old', cc: '', lat: 21.45, lon: 39.87, tz: '', source: 'old' }, { cc: 'SA', tz: 'Asia/Riyadh', name: 'Old' }],
     [{ name: 'Far', cc: '', lat: 48.2, lon: 16.37, tz: '', source: 'old' }, { cc: 'SA', tz: 'Asia/Riyadh' }],
     [{ name: 'Far', cc: '', lat: 48.2, lon: 16.37, tz: 'Europe/Vienna', source: 'old' }, { cc: 'AT', tz: 'Europe/Vienna' }],
+    // Unusable coordinates count as no location: the first-run guess replaces it.
+    [{ name: 'Broken', cc: '', lat: 'x', lon: null, tz: '', source: 'old' }, { name: 'Makkah', cc: 'SA', source: 'guess' }],
   ];
   for (const [location, want] of cases) {
     const { ctx, page } = await openApp(browser, host, { settings: { onboarded: true, location } });
