@@ -234,3 +234,22 @@ test('right-to-left: mirrored layout and flipped icons', async () => {
     await ctx.close();
   }
 });
+
+test('a language switch that cannot load its dictionary changes nothing, the city name included', async () => {
+  const { ctx, page } = await openApp(browser, host, {
+    routes: [[/\/i18n\/ar\.json$/, (route) => route.abort('internetdisconnected')]],
+  });
+  try {
+    await stored(page, (r) => r.location?.name === 'Makkah');
+    await page.click('#view [data-act="lang"]');
+    await page.locator('.sheet .opt').nth(0).click();
+    await page.waitForTimeout(500);
+    assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
+    assert.equal(await page.title(), 'Farsel');
+    const rec = await stored(page);
+    assert.equal(rec.lang, 'en');
+    assert.equal(rec.location.name, 'Makkah');
+  } finally {
+    await ctx.close();
+  }
+});
