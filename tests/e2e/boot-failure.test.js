@@ -53,6 +53,9 @@ test('first start: a missing module twice shows the failure page; "Try again" bo
   await page.goto(host.url);
   await expectFailurePage(page);
   assert.equal(hits.length, 2, 'one retry after the purge');
+  // The failure page can be drawn before the second load event fires.
+  for (let i = 0; i < 50 && loads < 2; i++) await page.waitForTimeout(100);
+  await page.waitForTimeout(300);
   assert.equal(loads, 2);
   await tryAgain(page, heal);
   await ctx.close();
