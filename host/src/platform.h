@@ -54,6 +54,20 @@ struct HttpReply {
 };
 HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec);
 
+// Keeps the HTTP stack ready across several exchanges (one update pass);
+// between passes it may be released to save memory.
+class HttpSession {
+ public:
+  HttpSession();
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = true;
+};
+
 // SHA-256 over the concatenation of `parts`, as 64 lower-case hex digits.
 std::string sha256hex(const std::vector<std::string_view>& parts);
 inline std::string sha256hex(std::string_view data) { return sha256hex(std::vector<std::string_view>{data}); }

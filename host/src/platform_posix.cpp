@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <spawn.h>
@@ -202,33 +203,94 @@ const char* reasonFor(int code) {
 
 }  // namespace
 
+// libcurl and its many dependencies take several megabytes of resident
+// memory, so the library is loaded only while an exchange or an update pass
+// needs it and unloaded again afterwards.
+namespace {
+
+struct Curl {
+  void* lib = nullptr;
+  int users = 0;
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_global_cleanup) global_cleanup;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_perform) easy_perform;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_easy_strerror) easy_strerror;
+};
+
+std::mutex curlMu;
+Curl curl;
+
+template <class F>
+bool sym(F& f, const char* name) {
+  f = reinterpret_cast<F>(dlsym(curl.lib, name));
+  return f != nullptr;
+}
+
+bool curlAcquire() {
+  std::lock_guard lock(curlMu);
+  if (curl.users++ > 0) return true;
+  curl.lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (curl.lib && sym(curl.global_init, "curl_global_init") && sym(curl.global_cleanup, "curl_global_cleanup") &&
+      sym(curl.easy_init, "curl_easy_init") && sym(curl.easy_setopt, "curl_easy_setopt") &&
+      sym(curl.easy_perform, "curl_easy_perform") && sym(curl.easy_getinfo, "curl_easy_getinfo") &&
+      sym(curl.easy_cleanup, "curl_easy_cleanup") && sym(curl.easy_strerror, "curl_easy_strerror") &&
+      curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+    return true;
+  if (curl.lib) dlclose(curl.lib);
+  curl.lib = nullptr;
+  curl.users = 0;
+  return false;
+}
+
+void curlRelease() {
+  std::lock_guard lock(curlMu);
+  if (curl.users == 0 || --curl.users > 0) return;
+  curl.global_cleanup();
+  dlclose(curl.lib);
+  curl.lib = nullptr;
+}
+
+}  // namespace
+
+HttpSession::HttpSession() : ok_(curlAcquire()) {}
+HttpSession::~HttpSession() {
+  if (ok_) curlRelease();
+}
+
 HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpReply r;
-  CURL* c = curl_easy_init();
+  HttpSession session;
+  if (!session.ok()) {
+    r.err = std::string("cannot load libcurl: ") + (dlerror() ? dlerror() : "not found");
+    return r;
+  }
+  CURL* c = curl.easy_init();
   if (!c) {
     r.err = "out of memory";
     return r;
   }
   Transfer t{&r.body, maxBytes, false, ""};
   char errbuf[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSec));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  CURLcode rc = curl_easy_perform(c);
+  curl.easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSec));
+  curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = curl.easy_perform(c);
   long code = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-  curl_easy_cleanup(c);
+  curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  curl.easy_cleanup(c);
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.cut)) {
-    r.err = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    r.err = errbuf[0] ? errbuf : curl.easy_strerror(rc);
     return r;
   }
   r.status = static_cast<int>(code);

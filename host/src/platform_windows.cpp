@@ -134,6 +134,9 @@ void openDefault(const std::string& url) {
   if (HANDLE h = startProcess(rundll, {"url.dll,FileProtocolHandler", url}, CREATE_NO_WINDOW)) CloseHandle(h);
 }
 
+HttpSession::HttpSession() = default;
+HttpSession::~HttpSession() = default;
+
 HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
   HttpReply r;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);

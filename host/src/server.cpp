@@ -413,20 +413,35 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string store_;
 };
 
-// One I/O context for every listener of the process, run by a few threads.
-net::io_context& ioc() {
-  static net::io_context* ctx = [] {
-    auto* c = new net::io_context();
+// A few I/O contexts, each run by one thread, so that a connection never
+// needs a lock; new connections are dealt out in turn.
+struct Loops {
+  std::vector<std::unique_ptr<net::io_context>> ctx;
+  std::atomic<unsigned> next{0};
+  Loops() {
     unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    static auto guard = net::make_work_guard(*c);
-    for (unsigned i = 0; i < n; ++i) std::thread([c] { c->run(); }).detach();
-    return c;
-  }();
-  return *ctx;
+    for (unsigned i = 0; i < n; ++i) {
+      ctx.push_back(std::make_unique<net::io_context>(1));
+      net::io_context* c = ctx.back().get();
+      std::thread([c] {
+        auto work = net::make_work_guard(*c);
+        c->run();
+      }).detach();
+    }
+  }
+};
+
+Loops& loops() {
+  static Loops* l = new Loops();  // lives until the process ends
+  return *l;
 }
 
+net::io_context& ioc() { return *loops().ctx[0]; }
+
 void accept(std::shared_ptr<tcp::acceptor> acc) {
-  acc->async_accept(net::make_strand(ioc()), [acc](beast::error_code ec, tcp::socket s) {
+  Loops& l = loops();
+  net::io_context& target = *l.ctx[l.next++ % l.ctx.size()];
+  acc->async_accept(target, [acc](beast::error_code ec, tcp::socket s) {
     if (!ec) {
       s.set_option(tcp::no_delay(true), ec);
       std::make_shared<Session>(std::move(s))->run();

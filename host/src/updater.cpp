@@ -69,6 +69,7 @@ std::string fetch(const std::string& url, std::size_t limit, std::string& body) 
 
 std::string checkUpdate() {
   std::lock_guard lock(updMu);
+  plat::HttpSession http;
   std::shared_ptr<const AppRoot> cur = current.load();
 
   std::string raw;

@@ -1,0 +1,72 @@
+# Shared by the host benchmarks: a host on a throwaway data folder.
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+HOST_BIN="$ROOT/build/farsel"
+PAYLOAD="$ROOT/build/payload"
+PORT=47811
+WORK=$(mktemp -d)
+HOST_PID=""
+NGINX_PID=""
+
+cleanup() {
+  set +e
+  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
+  [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A host started while another copy serves would only hand over to it, so
+# wait a while for the port (other test runs may hold it briefly).
+need_free_port() {
+  n=0
+  while curl -s --max-time 1 "http://127.0.0.1:$1/" >/dev/null 2>&1; do
+    n=$((n + 1))
+    if [ $n -gt 120 ]; then
+      echo "port $1 is in use; stop whatever serves there first" >&2
+      exit 1
+    fi
+    sleep 1
+  done
+}
+
+# Starts the host without a display (it then only serves) and waits for its ping.
+start_host() {
+  need_free_port $PORT
+  env -u DISPLAY -u WAYLAND_DISPLAY -u LOCALAPPDATA XDG_CACHE_HOME="$WORK/cache" \
+    FARSEL_SITE="${FARSEL_SITE:-http://127.0.0.1:9}" "$HOST_BIN" 2>/dev/null &
+  HOST_PID=$!
+  until curl -sf "http://127.0.0.1:$PORT/__farsel/ping" >/dev/null 2>&1; do sleep 0.01; done
+}
+
+# nginx serving the payload folder on port $1 (also below /quran/ for the updater).
+start_nginx() {
+  need_free_port "$1"
+  cat >"$WORK/nginx.conf" <<CONF
+worker_processes auto;
+daemon off;
+pid $WORK/nginx.pid;
+error_log $WORK/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  include /etc/nginx/mime.types;
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  keepalive_requests 1000000;
+  client_body_temp_path $WORK/nginx-tmp;
+  proxy_temp_path $WORK/nginx-tmp;
+  fastcgi_temp_path $WORK/nginx-tmp;
+  uwsgi_temp_path $WORK/nginx-tmp;
+  scgi_temp_path $WORK/nginx-tmp;
+  server {
+    listen 127.0.0.1:$1;
+    root $PAYLOAD;
+    location /quran/ { alias $PAYLOAD/; }
+  }
+}
+CONF
+  nginx -c "$WORK/nginx.conf" -e "$WORK/nginx-error.log" &
+  NGINX_PID=$!
+  until curl -sf "http://127.0.0.1:$1/index.html" >/dev/null 2>&1; do sleep 0.01; done
+}
