@@ -174,7 +174,7 @@ function readerHtml() {
     '<header class="q-hd">' +
     `<button type="button" class="icon-btn" data-act="back" aria-label="${esc(t('common.back'))}">${ICON.back}</button>` +
     `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
-    `<p>${esc(s[2])} · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
+    `<p><bdi>${esc(s[2])}</bdi> · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
     '<div class="q-fs">' +
     `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
