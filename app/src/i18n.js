@@ -33,7 +33,7 @@ let fallback = {};        // English
 let activated = false;    // a dictionary has been made active on this page
 let current = null;       // code of the active dictionary
 let seq = 0;              // the latest setLang call wins over slower earlier ones
-const dicts = new Map();  // code -> loaded dictionary, for the page's life
+const dicts = new Map();  // code -> promise of its dictionary; a failed load is forgotten
 const bases = new Map();  // wanted locale -> supported base locale
 const formatters = new Map();
 
@@ -55,15 +55,23 @@ export function detectLang() {
   return 'en';
 }
 
-async function loadDict(code) {
-  if (dicts.has(code)) return dicts.get(code);
+async function fetchDict(code) {
   const res = await fetch(new URL(`../i18n/${code}.json`, import.meta.url));
   if (!res || !res.ok) throw new Error(`lang ${code}`);
   const d = await res.json();
   // Anything but a flat object would break every lookup.
   if (!isObj(d)) throw new Error(`lang ${code}`);
-  dicts.set(code, d);
   return d;
+}
+
+// One request per dictionary, also for callers asking at the same time.
+function loadDict(code) {
+  if (!dicts.has(code)) {
+    const p = fetchDict(code);
+    dicts.set(code, p);
+    p.catch(() => { if (dicts.get(code) === p) dicts.delete(code); });
+  }
+  return dicts.get(code);
 }
 
 function applyDir(code) {
@@ -80,10 +88,14 @@ function applyDir(code) {
 export async function setLang(code) {
   if (!CODES.includes(code)) code = 'en';
   const mine = ++seq;
-  try { fallback = await loadDict('en'); } catch { /* keep the previous fallback */ }
+  // Both requests go out together; the answers are taken in the same order.
+  const en = loadDict('en');
+  const wanted = loadDict(code);
+  wanted.catch(() => {}); // looked at below, after English
+  try { fallback = await en; } catch { /* keep the previous fallback */ }
   let dict;
   try {
-    dict = await loadDict(code);
+    dict = await wanted;
   } catch {
     if (mine !== seq) return current ?? 'en';
     if (activated) return current; // offline switch: nothing changes

@@ -5,6 +5,9 @@
 // Every other module is imported inside boot(), not at the top: a module
 // that fails to load (a stale or missing file) then rejects the boot and
 // reaches the repair path below instead of leaving the splash forever.
+// Only what the first drawing needs loads before it; every request before
+// then costs a round through the service worker, so the other views and
+// the background modules follow once the view is on screen.
 
 const MIN = 60 * 1000;
 const SW_EVERY = 30 * MIN;
@@ -15,7 +18,18 @@ let heldPrompt = null;   // the browser's install prompt, held for later
 let view = null;         // the "#view" element once the shell is drawn
 let tabsHtml = '';
 
-let VIEWS = {};
+// Loaded view modules by id; LOAD names every view and how to load it.
+const VIEWS = {};
+const LOAD = {
+  home: () => import('./views/home.js'),
+  qibla: () => import('./views/qibla.js'),
+  quran: () => import('./views/quran.js'),
+  radio: () => import('./views/radio.js'),
+  adhkar: () => import('./views/adhkar.js'),
+  more: () => import('./views/more.js'),
+  currency: () => import('./views/currency.js'),
+};
+let rest = null;         // the promise of every module not needed for the first drawing
 const TABS = [
   ['home', 'home', 'nav.home'],
   ['qibla', 'qibla', 'nav.qibla'],
@@ -33,19 +47,33 @@ function safe(fn) {
   } catch { /* swallowed on purpose */ }
 }
 
-async function loadModules() {
-  const [store, i18n, ui, sheets, geo, cities, notify, spoken, update, fx,
-    home, qibla, quran, radio, adhkar, more, currency] = await Promise.all([
-    import('./store.js'), import('./i18n.js'), import('./ui.js'), import('./sheets.js'),
-    import('./geo.js'), import('./data/cities.js'), import('./notify.js'), import('./spoken.js'),
-    import('./update.js'), import('./fx.js'),
-    import('./views/home.js'), import('./views/qibla.js'), import('./views/quran.js'),
-    import('./views/radio.js'), import('./views/adhkar.js'), import('./views/more.js'),
-    import('./views/currency.js'),
-  ]);
-  M = { store, i18n, ui, sheets, geo, cities, notify, spoken, update, fx };
-  VIEWS = { home, qibla, quran, radio, adhkar, more, currency };
+const viewId = (id) => (Object.hasOwn(LOAD, id) ? id : 'home');
+
+async function loadView(id) {
+  VIEWS[id] = await LOAD[id]();
 }
+
+// The shared modules, the alerts (due ones fire right after the drawing) and
+// the view the address asks for.
+async function loadFirst(id) {
+  const [store, i18n, ui, geo, cities, notify] = await Promise.all([
+    import('./store.js'), import('./i18n.js'), import('./ui.js'),
+    import('./geo.js'), import('./data/cities.js'), import('./notify.js'), loadView(id),
+  ]);
+  M = { store, i18n, ui, geo, cities, notify };
+}
+
+function loadRest() {
+  rest ||= Promise.all([
+    import('./sheets.js'), import('./spoken.js'), import('./update.js'), import('./fx.js'),
+    ...Object.keys(LOAD).filter((id) => !VIEWS[id]).map(loadView),
+  ]).then(([sheets, spoken, update, fx]) => Object.assign(M, { sheets, spoken, update, fx }));
+  return rest;
+}
+
+// The periodic timers, stopped if the start fails after all.
+const timers = [];
+const every = (ms, fn) => timers.push(setInterval(fn, ms));
 
 const darkQuery = () => window.matchMedia?.('(prefers-color-scheme: dark)');
 
@@ -119,21 +147,28 @@ async function install() {
   sheet(t('app.install'), `<ol class="steps">${keys.map((k) => `<li>${esc(t(k))}</li>`).join('')}</ol>`);
 }
 
+// The sheets arrive just after the first drawing; a tap that beats them waits.
+const withSheets = (fn) => (M.sheets ? fn(M.sheets) : loadRest().then(() => fn(M.sheets)));
+
 const api = {
   refresh: () => render(),
   applyTheme: () => applyTheme(),
   isInstalled,
   go,
-  openLocation: () => M.sheets.openLocation(api),
-  openLanguage: () => M.sheets.openLanguage(api),
-  openCalc: () => M.sheets.openCalc(api),
-  useGps: () => M.sheets.useGps(api),
+  openLocation: () => withSheets((s) => s.openLocation(api)),
+  openLanguage: () => withSheets((s) => s.openLanguage(api)),
+  openCalc: () => withSheets((s) => s.openCalc(api)),
+  useGps: () => withSheets((s) => s.useGps(api)),
   changeLang,
   install,
 };
 
 function go(target) {
   const [id, sub] = String(target).split(':');
+  if (Object.hasOwn(LOAD, id) && !VIEWS[id]) {
+    safe(() => loadRest().then(() => go(target)));
+    return;
+  }
   if (id === 'adhkar') safe(() => VIEWS.adhkar.open?.(sub || ''));
   else if (id === 'quran') safe(() => VIEWS.quran.open?.(sub || 'surahs'));
   if (location.hash === '#' + id) show(id);
@@ -143,12 +178,18 @@ function go(target) {
 const routeId = () => location.hash.replace(/^#/, '');
 
 function show(id) {
-  if (!Object.hasOwn(VIEWS, id)) id = 'home';
+  id = viewId(id);
   if (cur !== id) {
-    if (cur === 'qibla') safe(() => VIEWS.qibla.leave?.());
-    if (cur === 'radio') safe(() => VIEWS.radio.leave?.());
+    if (cur === 'qibla') safe(() => VIEWS.qibla?.leave?.());
+    if (cur === 'radio') safe(() => VIEWS.radio?.leave?.());
   }
   cur = id;
+  if (!VIEWS[id]) {
+    // Asked for in the moment between the first drawing and the rest
+    // loading; a failed load rejects the start itself.
+    safe(() => loadRest().then(() => { if (cur === id) show(id); }));
+    return;
+  }
   render();
   window.scrollTo(0, 0);
 }
@@ -156,6 +197,7 @@ function show(id) {
 function render() {
   if (!view) return;
   const v = VIEWS[cur];
+  if (!v) return;
   if (cur === 'currency') v.render(view);
   else v.render(view, api);
   drawTabs();
@@ -266,10 +308,13 @@ function painted() {
 }
 
 async function boot() {
-  await loadModules();
+  const first = loadFirst(viewId(routeId()));
+  // A page's first date formatter loads the locale and time-zone data, tens
+  // of milliseconds of work: let it happen while the modules are arriving.
+  setTimeout(() => safe(() => Intl.DateTimeFormat().resolvedOptions()), 0);
+  await first;
   const { state, save, hasBridge, bridge } = M.store;
   const { setLang, detectLang, t } = M.i18n;
-  const { notify, spoken } = M;
 
   applyTheme();
   await setLang(state.lang || detectLang());
@@ -280,21 +325,23 @@ async function boot() {
   window.addEventListener('hashchange', () => show(routeId()));
   show(routeId());
   await painted();
+  const more = loadRest();
+  const { notify } = M;
 
-  setInterval(() => {
-    if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home.tick?.(view, api));
-  }, 1000);
-  setInterval(() => safe(() => notify.tick()), 15 * 1000);
-  setInterval(() => safe(() => spoken.tick()), 10 * 1000);
-  setInterval(() => safe(() => notify.syncNative()), 10 * MIN);
+  every(1000, () => {
+    if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home?.tick?.(view, api));
+  });
+  every(15 * 1000, () => safe(() => notify.tick()));
+  every(10 * 1000, () => safe(() => M.spoken.tick()));
+  every(10 * MIN, () => safe(() => notify.syncNative()));
   safe(() => notify.tick());
   safe(() => notify.syncNative(true));
   window.addEventListener('farsel-save', () => safe(() => notify.syncNative()));
 
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState !== 'visible') return;
+    if (document.visibilityState !== 'visible' || !view) return;
     safe(() => notify.tick());
-    safe(() => spoken.tick());
+    safe(() => M.spoken.tick());
     if (cur === 'home') safe(render);
   });
   safe(() => darkQuery()?.addEventListener('change', applyTheme));
@@ -309,6 +356,8 @@ async function boot() {
     if (cur === 'more') safe(render);
   });
 
+  // A start that fails to load the rest registers no worker and stops here.
+  await more;
   startWorker();
   if (hasBridge('checkUpdate')) setTimeout(() => bridge('checkUpdate'), 5000);
   safe(() => M.update.auto(busy));
@@ -336,6 +385,8 @@ async function purgeAndReload() {
 
 function failed(err) {
   console.error(err);
+  timers.forEach(clearInterval);
+  view = null;
   let tried;
   try { tried = sessionStorage.getItem('farsel-fix') === '1'; } catch { tried = true; }
   if (!tried) {
