@@ -4,7 +4,12 @@
 // service worker controls the page. Prints the median of N runs of each.
 //
 //   node bench/boot.mjs [runs]      (default 15; needs build/farsel)
-import { startHost, launchBrowser } from '../tests/e2e/harness.js';
+//
+// Outside hosts are made unreachable by the browser's resolver rather than
+// by a Playwright route: a route pauses every request of the page and of the
+// worker until this process lets it go on, and turns the HTTP cache off, so
+// it would time the test harness along with the page.
+import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
 
@@ -34,13 +39,14 @@ async function measure(page, url) {
 
 async function newContext(browser) {
   const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport: { width: 390, height: 844 } });
-  await ctx.route(/^https?:\/\/(?!127\.0\.0\.1[:/]|localhost[:/])/, (r) => r.abort('blockedbyclient'));
   await ctx.addInitScript(PROBE);
   return ctx;
 }
 
 const host = await startHost();
-const browser = await launchBrowser();
+const browser = await launchBrowser({
+  args: [...CHROMIUM_ARGS, '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'],
+});
 try {
   const first = [];
   for (let i = 0; i < RUNS; i++) {
