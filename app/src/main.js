@@ -371,6 +371,8 @@ async function boot() {
     setTimeout(() => safe(() => Promise.resolve(M.fx.load()).finally(() => { if (cur === 'home') safe(render); })), 2500);
     setTimeout(warmUp, 6000);
   }
+  // Start-up is over: timers run, the first alert step and schedule are done.
+  document.getElementById('app')?.setAttribute('data-ready', '');
 }
 
 async function purgeAndReload() {

@@ -48,6 +48,7 @@ test('an interval reminder starts counting silently and fires one interval later
     settings: { reminders: [rem({ scheduleType: 'interval', intervalMinutes: 30, customText: '' })] },
   });
   try {
+    await page.clock.runFor(200); // the first step's mark reaches storage after the save delay
     let r = await record(page);
     assert.deepEqual(r.notes, []);
     assert.equal(typeof r.fired['r:rem_1700000000000'], 'number');

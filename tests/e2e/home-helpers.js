@@ -59,7 +59,9 @@ export async function bootAt(browser, host, at, {
   page.on('pageerror', (e) => errors.push(e.message));
   await page.clock.install({ time: at });
   await page.goto(host.url + hash);
-  await page.waitForSelector('#app #view > *');
+  // Wait for the whole start-up, not just the first drawing: the first
+  // alert step and the native schedule run after the paint.
+  await page.waitForSelector('#app[data-ready] #view > *');
   return { ctx, page, errors };
 }
 
