@@ -1,23 +1,12 @@
 // Accessibility: axe-core on the booted shell and on every shared sheet, in
 // both themes and both directions. Serious and critical findings fail.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { AxeBuilder } from '@axe-core/playwright';
-import { startHost, launchBrowser } from './harness.js';
+import { host, browser, useHost } from './harness.js';
 import { openApp } from './shell-helpers.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 async function audit(page, what) {
   // Let the sheet's entry transition finish so colours are final.

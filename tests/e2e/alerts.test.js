@@ -1,23 +1,12 @@
 // Reminders and the Android wrapper's adhan schedule in a real browser under
 // a controlled clock.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser } from './harness.js';
+import { host, browser, useHost } from './harness.js';
 import { EN } from './shell-helpers.js';
 import { bootAt, timesAt, record, appModule, MIN } from './home-helpers.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 const rem = (over) => ({
   id: 'rem_1700000000000', title: 'Call my mother', type: 'custom', customText: 'Today, before isha',

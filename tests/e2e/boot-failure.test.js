@@ -1,22 +1,11 @@
 // A start that fails (a module the server answers 404) purges the caches and
 // retries once, then shows the failure page; its "Try again" recovers once
 // the module is back.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser, newContext } from './harness.js';
+import { host, browser, useHost, newContext } from './harness.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 const MODULE = /\/v-[0-9a-f]{8}\/src\/views\/quran\.js$/;
 

@@ -1,22 +1,11 @@
 // The page's two self-repair scripts: the purge guard (caches of an older
 // build) and the boot watchdog (a start that never reaches the shell). The
 // page's timers run on Playwright's fake clock so the waits cost nothing.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser, newContext } from './harness.js';
+import { host, browser, useHost, newContext } from './harness.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 const MAIN = /\/v-[0-9a-f]{8}\/src\/main\.js$/;
 

@@ -7,6 +7,7 @@ import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync, statSync, wri
 import { tmpdir } from 'node:os';
 import { join, resolve, normalize, extname } from 'node:path';
 import http from 'node:http';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const ROOT = resolve(import.meta.dirname, '../..');
@@ -178,4 +179,23 @@ export async function fakePublisher(payloadDir, { extra } = {}) {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const site = `http://127.0.0.1:${server.address().port}`;
   return { site, requests, close: () => new Promise((r) => server.close(r)) };
+}
+
+// The host and the browser of the running test file (node --test runs each
+// file in a process of its own): useHost() starts both before the file's
+// tests and stops them after; the bindings follow. `ready` runs once both
+// are up, for a file's own preparation.
+export let host = null;
+export let browser = null;
+
+export function useHost(options, ready) {
+  before(async () => {
+    host = await startHost(options);
+    browser = await launchBrowser();
+    if (ready) await ready();
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
 }

@@ -1,28 +1,20 @@
 // The home view in a real browser under a controlled clock: crossing a
 // prayer time, the night after isha, the arc's direction, the sound picker.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser } from './harness.js';
+import { host, browser, useHost } from './harness.js';
 import { EN, AR } from './shell-helpers.js';
 import { bootAt, timesAt, record, stored, appModule, MIN } from './home-helpers.js';
 
-let host;
-let browser;
 let T; // the day's times in Riyadh, 7 March 2026
 const NIGHT = new Date('2026-03-07T03:00:00+03:00');
 
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
+useHost({}, async () => {
   const { ctx, page } = await bootAt(browser, host, NIGHT);
   T = await timesAt(page, NIGHT);
   await ctx.close();
 });
 
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
 
 const rowState = (page) => page.$$eval('.trow', (rows) => rows.map((r) =>
   `${r.dataset.key}${r.classList.contains('is-cur') ? ' cur' : ''}${r.querySelector('.tag') ? ' next' : ''}`));

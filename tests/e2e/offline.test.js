@@ -1,22 +1,11 @@
 // Offline: once the worker controls the page, the app starts from the caches
 // with the network gone, and recordings and fonts are answered by byte range
 // from the data cache (audio plays and seeks).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser, newContext } from './harness.js';
+import { host, browser, useHost, newContext } from './harness.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 // The files of the payload the host serves (build/payload may be newer).
 const served = async () => (await (await fetch(host.url + 'app-manifest.json')).json()).files;

@@ -1,22 +1,11 @@
 // The shared sheets in a real browser: location (search, presets, GPS),
 // calculation and language. The two geocoding services are faked by routes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser } from './harness.js';
+import { host, browser, useHost } from './harness.js';
 import { EN, AR, REVERSE, SEARCH, json, openApp, stored, sheetTitle, toastText } from './shell-helpers.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 const CAIRO = { name: 'Cairo', admin1: 'Cairo Governorate', country_code: 'eg', latitude: 30.06263, longitude: 31.24967, timezone: 'Africa/Cairo' };
 const CASA = { name: 'Casablanca', admin1: 'Casablanca-Settat', country_code: 'MA', latitude: 33.58831, longitude: -7.61138, timezone: 'Africa/Casablanca' };

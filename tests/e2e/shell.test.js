@@ -1,22 +1,11 @@
 // The booted shell in a real browser: first start, language switch, hash
 // routing, theme, keyboard use.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, launchBrowser } from './harness.js';
+import { host, browser, useHost } from './harness.js';
 import { EN, AR, openApp, stored, sheetTitle } from './shell-helpers.js';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+useHost();
 
 test('first start: welcome once, guessed location, switch to Arabic and back', async () => {
   const { ctx, page, errors } = await openApp(browser, host, { onboarded: false });
