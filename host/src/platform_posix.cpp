@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <boost/beast/http/status.hpp>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,26 +182,6 @@ std::size_t onHeader(char* p, std::size_t size, std::size_t n, void* ud) {
   return size * n;
 }
 
-const char* reasonFor(int code) {
-  switch (code) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 410: return "Gone";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
-  }
-}
-
 }  // namespace
 
 // libcurl and its many dependencies take several megabytes of resident
@@ -298,7 +279,9 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   r.statusLine = t.statusLine;
   if (r.statusLine.find(' ') == std::string::npos) {
     r.statusLine = std::to_string(code);
-    if (const char* reason = reasonFor(r.status); *reason) r.statusLine += std::string(" ") + reason;
+    namespace http = boost::beast::http;
+    if (auto st = http::int_to_status(r.status); st != http::status::unknown)
+      r.statusLine += " " + std::string(http::obsolete_reason(st));
   }
   return r;
 }
