@@ -1,14 +1,18 @@
 // Entry: serve the payload (or find the instance that does), open the app
-// window and stay alive while the front end is in use.
+// window and stay alive while the front end is in use. The start-up order
+// lives here: claim a port, choose the payload, start the updater, serve.
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "browser.h"
 #include "install.h"
 #include "platform.h"
 #include "server.h"
+#include "store.h"
+#include "updater.h"
 
 namespace {
 
@@ -34,19 +38,25 @@ int main(int argc, char** argv) {
   if (offerInstall()) return 0;
 
   lastRequest.store(nowSeconds());
-  StartResult s = start();
-  if (!s.err.empty()) {
-    plat::message(
-        "تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n" + s.err);
+  const PortClaim port = claimPort();
+  if (port.url.empty()) {
+    plat::message("تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n" +
+                  port.status.text());
     return 0;
   }
+  const bool startedHere = port.listener != nullptr;
+  if (startedHere) {
+    initRoot();
+    startUpdater();
+    serve(port.listener);
+  }
 
-  if (std::string browser = plat::findBrowser(); !browser.empty()) {
+  if (std::string browser = findBrowser(); !browser.empty()) {
     const std::string profile = plat::join(plat::dataDir(), "browser");
     std::error_code ec;
     std::filesystem::create_directories(plat::pathOf(profile), ec);
     const std::vector<std::string> args = {
-        "--app=" + s.url,
+        "--app=" + port.url,
         "--user-data-dir=" + profile,
         "--no-first-run",
         "--no-default-browser-check",
@@ -60,11 +70,11 @@ int main(int argc, char** argv) {
     if (plat::runAndWait(browser, args)) {
       // A window handed to an already running browser returns at once; the
       // server then stays until the front end goes quiet.
-      if (s.startedHere && std::chrono::steady_clock::now() - opened < kShortWindow) waitIdle(kIdleLimit);
+      if (startedHere && std::chrono::steady_clock::now() - opened < kShortWindow) waitIdle(kIdleLimit);
       return 0;
     }
   }
-  plat::openDefault(s.url);
-  if (s.startedHere) waitIdle(kIdleLimit);
+  plat::openDefault(port.url);
+  if (startedHere) waitIdle(kIdleLimit);
   return 0;
 }

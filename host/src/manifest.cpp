@@ -4,10 +4,10 @@
 
 using nlohmann::json;
 
-std::string parseManifest(std::string_view raw, Manifest& m) {
+Status parseManifest(std::string_view raw, Manifest& m) try {
   json j = json::parse(raw.begin(), raw.end(), nullptr, false);
-  if (j.is_discarded()) return "invalid json";
-  if (!j.is_object()) return "manifest is not an object";
+  if (j.is_discarded()) return Status::fail("invalid json");
+  if (!j.is_object()) return Status::fail("manifest is not an object");
   auto text = [&](const char* key, std::string& out) -> bool {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return true;
@@ -16,22 +16,24 @@ std::string parseManifest(std::string_view raw, Manifest& m) {
     return true;
   };
   if (!text("app", m.app) || !text("version", m.version) || !text("shell", m.shell))
-    return "manifest field of the wrong type";
+    return Status::fail("manifest field of the wrong type");
   if (auto it = j.find("built"); it != j.end() && !it->is_null()) {
-    if (!it->is_number_integer()) return "manifest field of the wrong type";
+    if (!it->is_number_integer()) return Status::fail("manifest field of the wrong type");
     m.built = it->get<std::int64_t>();
   }
   if (auto it = j.find("files"); it != j.end() && !it->is_null()) {
-    if (!it->is_object()) return "manifest field of the wrong type";
+    if (!it->is_object()) return Status::fail("manifest field of the wrong type");
     for (auto& [name, v] : it->items()) {
-      if (!v.is_array()) return "manifest field of the wrong type";
+      if (!v.is_array()) return Status::fail("manifest field of the wrong type");
       FileEntry e;
       if (v.size() > 0 && v[0].is_string()) e.hash = v[0].get<std::string>();
       if (v.size() > 1 && v[1].is_number_integer()) e.size = v[1].get<std::int64_t>();
       m.files[name] = std::move(e);
     }
   }
-  return "";
+  return {};
+} catch (const std::exception& e) {
+  return Status::fail(std::string("manifest: ") + e.what());
 }
 
 bool manifestComplete(const Manifest& m) {
@@ -60,6 +62,19 @@ bool safeName(std::string_view s) {
     pos = end + 1;
   }
   return true;
+}
+
+std::string_view trimSpace(std::string_view s) {
+  const char* ws = " \t\r\n\v\f";
+  auto b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+std::string currentFolderName(std::string_view raw) {
+  std::string_view name = trimSpace(raw);
+  if (!safePath(name) || name.find('/') != std::string_view::npos) return "";
+  return std::string(name);
 }
 
 std::string manifestJson(const Manifest& m) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "status.h"
+
 inline constexpr std::string_view kAppId = "farsel-app";
 inline constexpr std::string_view kManifestName = "app-manifest.json";
 
@@ -23,9 +25,9 @@ struct Manifest {
   std::map<std::string, FileEntry> files;
 };
 
-// Parses the JSON into `m`. Returns "" or a parse error; the app, version
-// and files tests are the caller's (see manifestComplete).
-std::string parseManifest(std::string_view raw, Manifest& m);
+// Parses the JSON into `m`; the app, version and files tests are the
+// caller's (see manifestComplete).
+Status parseManifest(std::string_view raw, Manifest& m);
 
 // "app" is ours, "version" is set and "files" is not empty.
 bool manifestComplete(const Manifest& m);
@@ -36,6 +38,13 @@ bool safePath(std::string_view s);
 // A name that may be opened below a payload folder on disk: passes safePath
 // and has no ".." element.
 bool safeName(std::string_view s);
+
+// `s` without surrounding white space.
+std::string_view trimSpace(std::string_view s);
+
+// The payload folder that the store's "current.txt" names: its trimmed
+// text, when that is one safe path element; otherwise "".
+std::string currentFolderName(std::string_view raw);
 
 // The compact manifest the packer writes, keys in their fixed order.
 std::string manifestJson(const Manifest& m);

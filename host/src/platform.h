@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "status.h"
 
 namespace plat {
 
@@ -14,11 +17,30 @@ namespace plat {
 // cache folder). Not created here.
 std::string dataDir();
 
-// Full path of a Chromium-family browser for the app window, or "".
-std::string findBrowser();
+// An environment variable's value as UTF-8; "" when unset.
+std::string env(const char* name);
+
+// True when `path` exists and is not a folder.
+bool isFile(const std::string& path);
+
+// Browsers installed at fixed places on this platform, tried after the
+// Edge and Chrome folders of the environment (browser.cpp).
+const std::vector<std::string>& systemBrowsers();
 
 // Native separator join: a / b.
 std::string join(const std::string& a, const std::string& b);
+
+// A slash-separated payload name as a relative path of this platform.
+std::string nativeName(std::string_view name);
+
+// The local calendar time of `t`.
+std::tm localTime(std::time_t t);
+
+// Readies a listening socket (its native handle) before it is bound: on
+// Windows the port becomes exclusive, since a reusable address would let two
+// programs share it; elsewhere it may be bound again while old connections
+// linger.
+Status prepareListener(std::uintptr_t socket);
 
 // Paths are UTF-8 texts everywhere; these convert for std::filesystem, which
 // would read a narrow text in the ANSI code page on Windows.
@@ -39,8 +61,9 @@ void message(const std::string& text);
 // be started.
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args);
 
-// Hands `url` to the user's default browser without waiting. When no window
-// can be opened at all, the address goes to standard error once.
+// Hands `url` to the user's default browser without waiting. On Linux
+// without a display the address is written to standard error instead, where
+// tests and scripts read it; Windows writes nothing.
 void openDefault(const std::string& url);
 
 // One GET through the system's HTTP(S) stack. The whole exchange, body
@@ -54,8 +77,9 @@ struct HttpReply {
 };
 HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec);
 
-// Keeps the HTTP stack ready across several exchanges (one update pass);
-// between passes it may be released to save memory.
+// Keeps the HTTP library loaded for the exchanges of one update pass, so it
+// is not loaded again for each file; between passes it is released to save
+// memory. Each exchange still opens its own connection.
 class HttpSession {
  public:
   HttpSession();
@@ -73,13 +97,13 @@ std::string sha256hex(const std::vector<std::string_view>& parts);
 inline std::string sha256hex(std::string_view data) { return sha256hex(std::vector<std::string_view>{data}); }
 
 // Writes `data` to `path` (mode 0644) and flushes it to the disk before
-// returning. Returns "" or the system's error text.
-std::string writeFileSynced(const std::string& path, std::string_view data);
+// returning. Fails with the system's error text.
+Status writeFileSynced(const std::string& path, std::string_view data);
 
 // Flushes a folder's entries (new names, renames) to the disk; best effort.
 void syncDir(const std::string& path);
 
-// Renames `from` over `to`, replacing a file `to`. Returns "" or the error.
-std::string renameReplace(const std::string& from, const std::string& to);
+// Renames `from` over `to`, replacing a file `to`.
+Status renameReplace(const std::string& from, const std::string& to);
 
 }  // namespace plat

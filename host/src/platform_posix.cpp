@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <boost/beast/http/status.hpp>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,17 +25,7 @@ extern char** environ;
 namespace plat {
 namespace {
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
 bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
-
-bool isFile(const std::string& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 // First existing program of `names` on the usual binary folders.
 std::string findTool(std::initializer_list<const char*> names) {
@@ -69,9 +60,34 @@ int waitFor(pid_t pid) {
 
 }  // namespace
 
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool isFile(const std::string& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 std::string join(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+std::string nativeName(std::string_view name) { return std::string(name); }
+
+std::tm localTime(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+Status prepareListener(std::uintptr_t socket) {
+  int one = 1;
+  if (::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+    return Status::fail(std::strerror(errno));
+  return {};
 }
 
 std::string dataDir() {
@@ -81,22 +97,12 @@ std::string dataDir() {
   return cache.empty() ? "FarselApp" : join(cache, "FarselApp");
 }
 
-std::string findBrowser() {
-  std::vector<std::string> cands;
-  for (const char* v : {"ProgramFiles(x86)", "ProgramFiles", "LOCALAPPDATA"})
-    if (std::string base = env(v); !base.empty())
-      cands.push_back(join(join(join(join(base, "Microsoft"), "Edge"), "Application"), "msedge.exe"));
-  for (const char* v : {"ProgramFiles", "ProgramFiles(x86)", "LOCALAPPDATA"})
-    if (std::string base = env(v); !base.empty())
-      cands.push_back(join(join(join(join(base, "Google"), "Chrome"), "Application"), "chrome.exe"));
-  for (const char* p : {"/usr/bin/microsoft-edge-stable", "/usr/bin/microsoft-edge",
-                        "/opt/microsoft/msedge/msedge", "/usr/bin/google-chrome-stable",
-                        "/usr/bin/google-chrome", "/opt/google/chrome/chrome", "/usr/bin/chromium",
-                        "/usr/bin/chromium-browser", "/snap/bin/chromium"})
-    cands.push_back(p);
-  for (const auto& c : cands)
-    if (isFile(c)) return c;
-  return "";
+const std::vector<std::string>& systemBrowsers() {
+  static const std::vector<std::string> list = {
+      "/usr/bin/microsoft-edge-stable", "/usr/bin/microsoft-edge", "/opt/microsoft/msedge/msedge",
+      "/usr/bin/google-chrome-stable",  "/usr/bin/google-chrome",  "/opt/google/chrome/chrome",
+      "/usr/bin/chromium",              "/usr/bin/chromium-browser", "/snap/bin/chromium"};
+  return list;
 }
 
 int box(const std::string& text, unsigned flags) {
@@ -303,16 +309,16 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
   return out;
 }
 
-std::string writeFileSynced(const std::string& path, std::string_view data) {
+Status writeFileSynced(const std::string& path, std::string_view data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  if (fd < 0) return Status::fail("open " + path + ": " + std::strerror(errno));
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      std::string e = "write " + path + ": " + std::strerror(errno);
+      Status e = Status::fail("write " + path + ": " + std::strerror(errno));
       ::close(fd);
       return e;
     }
@@ -320,12 +326,12 @@ std::string writeFileSynced(const std::string& path, std::string_view data) {
     left -= static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
-    std::string e = "sync " + path + ": " + std::strerror(errno);
+    Status e = Status::fail("sync " + path + ": " + std::strerror(errno));
     ::close(fd);
     return e;
   }
-  if (::close(fd) != 0) return "close " + path + ": " + std::strerror(errno);
-  return "";
+  if (::close(fd) != 0) return Status::fail("close " + path + ": " + std::strerror(errno));
+  return {};
 }
 
 void syncDir(const std::string& path) {
@@ -335,10 +341,10 @@ void syncDir(const std::string& path) {
   ::close(fd);
 }
 
-std::string renameReplace(const std::string& from, const std::string& to) {
+Status renameReplace(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0)
-    return "rename " + from + " " + to + ": " + std::strerror(errno);
-  return "";
+    return Status::fail("rename " + from + " " + to + ": " + std::strerror(errno));
+  return {};
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // Windows side of the platform layer.
 #include "platform.h"
 
+#include <winsock2.h>
 #include <windows.h>
 #include <bcrypt.h>
 #include <shlobj.h>
@@ -79,11 +80,6 @@ HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args
   return pi.hProcess;
 }
 
-bool isFile(const std::string& p) {
-  DWORD a = GetFileAttributesW(wide(p).c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 const wchar_t* kCaption = L"\u0641\u0627\u0631\u0633\u0644";  // فارسل
 
 }  // namespace
@@ -102,15 +98,38 @@ std::string dataDir() {
   return base.empty() ? "FarselApp" : join(base, "FarselApp");
 }
 
-std::string findBrowser() {
-  std::vector<std::string> cands;
-  for (const wchar_t* v : {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"})
-    if (std::string base = env(v); !base.empty()) cands.push_back(join(base, "Microsoft\\Edge\\Application\\msedge.exe"));
-  for (const wchar_t* v : {L"ProgramFiles", L"ProgramFiles(x86)", L"LOCALAPPDATA"})
-    if (std::string base = env(v); !base.empty()) cands.push_back(join(base, "Google\\Chrome\\Application\\chrome.exe"));
-  for (const auto& c : cands)
-    if (isFile(c)) return c;
-  return "";
+bool isFile(const std::string& p) {
+  DWORD a = GetFileAttributesW(wide(p).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string env(const char* name) { return env(wide(name).c_str()); }
+
+// Edge and Chrome are found through the environment's program folders only.
+const std::vector<std::string>& systemBrowsers() {
+  static const std::vector<std::string> none;
+  return none;
+}
+
+std::string nativeName(std::string_view name) {
+  std::string p(name);
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+std::tm localTime(std::time_t t) {
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  return tm;
+}
+
+Status prepareListener(std::uintptr_t socket) {
+  BOOL one = TRUE;
+  if (setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+                 sizeof one) != 0)
+    return Status::fail(errorText(static_cast<DWORD>(WSAGetLastError())));
+  return {};
 }
 
 int box(const std::string& text, unsigned flags) {
@@ -238,35 +257,35 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
   return out;
 }
 
-std::string writeFileSynced(const std::string& path, std::string_view data) {
+Status writeFileSynced(const std::string& path, std::string_view data) {
   HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return "open " + path + ": " + errorText(GetLastError());
+  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + errorText(GetLastError()));
   std::size_t off = 0;
   while (off < data.size()) {
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(data.size() - off, 1u << 30)), wrote = 0;
     if (!WriteFile(f, data.data() + off, n, &wrote, nullptr)) {
-      std::string e = "write " + path + ": " + errorText(GetLastError());
+      Status e = Status::fail("write " + path + ": " + errorText(GetLastError()));
       CloseHandle(f);
       return e;
     }
     off += wrote;
   }
   if (!FlushFileBuffers(f)) {
-    std::string e = "sync " + path + ": " + errorText(GetLastError());
+    Status e = Status::fail("sync " + path + ": " + errorText(GetLastError()));
     CloseHandle(f);
     return e;
   }
   CloseHandle(f);
-  return "";
+  return {};
 }
 
 // NTFS journals its folder entries; nothing to flush by hand.
 void syncDir(const std::string&) {}
 
-std::string renameReplace(const std::string& from, const std::string& to) {
+Status renameReplace(const std::string& from, const std::string& to) {
   if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return "rename " + from + " " + to + ": " + errorText(GetLastError());
-  return "";
+    return Status::fail("rename " + from + " " + to + ": " + errorText(GetLastError()));
+  return {};
 }
 
 }  // namespace plat

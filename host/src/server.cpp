@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform.h"
+#include "request.h"
 #include "store.h"
 #include "updater.h"
 
@@ -31,92 +33,10 @@ std::int64_t nowSeconds() {
 
 namespace {
 
-constexpr std::uint16_t kFirstPort = 47811;
-constexpr std::uint16_t kLastPort = 47820;
 constexpr auto kHeaderLimit = std::chrono::seconds(10);
 
 using Req = http::request<http::string_body>;
 using Res = http::response<http::span_body<const char>>;
-
-struct TypeRow {
-  std::string_view ext, type;
-};
-constexpr TypeRow kTypes[] = {
-    {".html", "text/html; charset=utf-8"},
-    {".js", "text/javascript; charset=utf-8"},
-    {".css", "text/css; charset=utf-8"},
-    {".json", "application/json; charset=utf-8"},
-    {".webmanifest", "application/manifest+json; charset=utf-8"},
-    {".svg", "image/svg+xml"},
-    {".png", "image/png"},
-    {".ico", "image/x-icon"},
-    {".mp3", "audio/mpeg"},
-    {".woff2", "font/woff2"},
-    {".txt", "text/plain; charset=utf-8"},
-};
-
-std::string_view contentType(std::string_view name) {
-  std::string_view base = name.substr(name.rfind('/') + 1);
-  auto dot = base.rfind('.');
-  if (dot == std::string_view::npos) return "application/octet-stream";
-  std::string ext(base.substr(dot));
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& row : kTypes)
-    if (row.ext == ext) return row.type;
-  return "application/octet-stream";
-}
-
-int hexVal(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The request target's path, percent-decoded, without the query.
-bool targetPath(std::string_view target, std::string& out) {
-  if (target.starts_with("http://") || target.starts_with("https://")) {
-    auto slash = target.find('/', target.find("//") + 2);
-    target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
-  }
-  if (!target.starts_with("/")) return false;
-  target = target.substr(0, target.find('?'));
-  out.clear();
-  for (std::size_t i = 0; i < target.size(); ++i) {
-    if (target[i] != '%') {
-      out += target[i];
-      continue;
-    }
-    if (i + 2 >= target.size() || hexVal(target[i + 1]) < 0 || hexVal(target[i + 2]) < 0) return false;
-    out += static_cast<char>(hexVal(target[i + 1]) * 16 + hexVal(target[i + 2]));
-    i += 2;
-  }
-  return true;
-}
-
-// Lexical cleaning of "/" + path: no empty or "." elements, ".." resolved but
-// never above the root, no trailing slash; the leading "/" removed.
-std::string cleanName(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view el = path.substr(pos, end - pos);
-    if (el == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!el.empty() && el != ".") {
-      parts.push_back(el);
-    }
-    pos = end + 1;
-  }
-  std::string out;
-  for (auto el : parts) {
-    if (!out.empty()) out += '/';
-    out += el;
-  }
-  return out;
-}
 
 void text(Res& res, std::string& store, http::status st, std::string_view ctype, std::string body) {
   res.result(st);
@@ -127,83 +47,6 @@ void text(Res& res, std::string& store, http::status st, std::string_view ctype,
 
 void notFound(Res& res, std::string& store) {
   text(res, store, http::status::not_found, "text/plain; charset=utf-8", "404 page not found\n");
-}
-
-struct Range {
-  std::uint64_t start, length;
-};
-enum class RangeParse { ok, invalid, noOverlap };
-
-bool parseInt(std::string_view s, std::int64_t& v) {
-  if (s.empty()) return false;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-    if (s.empty()) return false;
-  }
-  std::int64_t n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    if (n > (INT64_MAX - (c - '0')) / 10) return false;
-    n = n * 10 + (c - '0');
-  }
-  v = neg ? -n : n;
-  return true;
-}
-
-std::string_view trimText(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
-
-// A Range header against a file of `size` bytes, with the usual single-file
-// semantics: suffix ranges, ends clamped to the file, ranges past the end
-// dropped, and "no overlap" only when nothing is left.
-RangeParse parseRanges(std::string_view h, std::int64_t size, std::vector<Range>& out) {
-  if (!h.starts_with("bytes=")) return RangeParse::invalid;
-  h.remove_prefix(6);
-  bool noOverlap = false;
-  while (true) {
-    auto comma = h.find(',');
-    std::string_view ra = trimText(h.substr(0, comma));
-    if (!ra.empty()) {
-      auto dash = ra.find('-');
-      if (dash == std::string_view::npos) return RangeParse::invalid;
-      std::string_view a = trimText(ra.substr(0, dash)), b = trimText(ra.substr(dash + 1));
-      std::int64_t start, len;
-      if (a.empty()) {
-        std::int64_t n;
-        if (b.empty() || b[0] == '-' || !parseInt(b, n) || n < 0) return RangeParse::invalid;
-        if (n > size) n = size;
-        start = size - n;
-        len = size - start;
-      } else {
-        std::int64_t i;
-        if (!parseInt(a, i) || i < 0) return RangeParse::invalid;
-        if (i >= size) {
-          noOverlap = true;
-          goto next;
-        }
-        start = i;
-        if (b.empty()) {
-          len = size - start;
-        } else {
-          std::int64_t e;
-          if (!parseInt(b, e) || start > e) return RangeParse::invalid;
-          if (e >= size) e = size - 1;
-          len = e - start + 1;
-        }
-      }
-      out.push_back({static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(len)});
-    }
-  next:
-    if (comma == std::string_view::npos) break;
-    h.remove_prefix(comma + 1);
-  }
-  if (noOverlap && out.empty()) return RangeParse::noOverlap;
-  return RangeParse::ok;
 }
 
 std::string contentRange(const Range& r, std::uint64_t size) {
@@ -235,7 +78,7 @@ void serveFile(const Req& req, Res& res, std::string& store, const AppRoot& root
   std::vector<Range> ranges;
   auto rangeHdr = req.find(http::field::range);
   if (rangeHdr != req.end() && req.find(http::field::if_range) == req.end()) {
-    switch (parseRanges(rangeHdr->value(), static_cast<std::int64_t>(size), ranges)) {
+    switch (parseRanges(rangeHdr->value(), size, ranges)) {
       case RangeParse::ok:
         break;
       case RangeParse::noOverlap:
@@ -319,7 +162,8 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   explicit Session(tcp::socket s) : stream_(std::move(s)) {}
 
-  void run() { readHeader(); }
+  // The session's I/O runs on its own socket's executor from the start.
+  void run() { net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readHeader, shared_from_this())); }
 
  private:
   void readHeader() {
@@ -352,7 +196,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onRequest() {
     const Req& req = parser_->get();
-    std::shared_ptr<const AppRoot> snap = current.load();
+    // The snapshot stays with the session until the reply is written: the
+    // body may point into its files.
+    snap_ = current.load();
     lastRequest.store(nowSeconds());
     res_ = Res{};
     store_.clear();
@@ -368,22 +214,23 @@ class Session : public std::enable_shared_from_this<Session> {
     } else if (path == "/__farsel/update") {
       res_.set(http::field::content_type, "text/plain");
       res_.set(http::field::cache_control, "no-store");
-      // The pass blocks on the network; it runs on its own thread and the
-      // request stays open until it ends.
-      std::thread([self = shared_from_this()] {
-        std::string err = checkUpdate();
-        net::post(self->stream_.get_executor(), [self, err = std::move(err)] {
-          if (err.empty())
-            text(self->res_, self->store_, http::status::ok, "text/plain", current.load()->man.version);
-          else
-            text(self->res_, self->store_, http::status::bad_gateway, "text/plain; charset=utf-8", err + "\n");
-          self->finish();
-        });
-      }).detach();
+      // The pass runs on the update worker; the request stays open until
+      // the pass it joined ends.
+      requestUpdate([self = shared_from_this()](const Status& st) {
+        net::post(self->stream_.get_executor(), [self, st] { self->onUpdated(st); });
+      });
       return;
     } else {
-      handle(req, res_, store_, path, *snap);
+      handle(req, res_, store_, path, *snap_);
     }
+    finish();
+  }
+
+  void onUpdated(const Status& st) {
+    if (st.ok())
+      text(res_, store_, http::status::ok, "text/plain", current.load()->man.version);
+    else
+      text(res_, store_, http::status::bad_gateway, "text/plain; charset=utf-8", st.text() + "\n");
     finish();
   }
 
@@ -395,6 +242,7 @@ class Session : public std::enable_shared_from_this<Session> {
       res_.content_length(res_.body().size());
     }
     http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->snap_.reset();
       if (ec || !self->res_.keep_alive()) return self->close();
       self->awaitNext();
     });
@@ -409,6 +257,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<const AppRoot> snap_;
   Res res_;
   std::string store_;
 };
@@ -431,8 +280,9 @@ struct Loops {
   }
 };
 
+// Never destroyed: its threads run until the process ends.
 Loops& loops() {
-  static Loops* l = new Loops();  // lives until the process ends
+  static Loops* l = new Loops();
   return *l;
 }
 
@@ -450,33 +300,43 @@ void accept(std::shared_ptr<tcp::acceptor> acc) {
   });
 }
 
-// Opens 127.0.0.1:port exclusively: on Windows a reusable address would let
-// two programs share one port.
-std::shared_ptr<tcp::acceptor> openListener(std::uint16_t port, std::string& err) {
+std::string pageAddress(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+}  // namespace
+
+class Listener {
+ public:
+  explicit Listener(std::shared_ptr<tcp::acceptor> acc) : acc(std::move(acc)) {}
+  std::shared_ptr<tcp::acceptor> acc;
+};
+
+std::shared_ptr<Listener> listenOn(std::uint16_t port, Status& st) {
   auto acc = std::make_shared<tcp::acceptor>(ioc());
   beast::error_code ec;
   tcp::endpoint ep(net::ip::make_address_v4("127.0.0.1"), port);
   acc->open(ep.protocol(), ec);
-#ifdef _WIN32
+  std::string err;
   if (!ec) {
-    using exclusive = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
-    acc->set_option(exclusive(true), ec);
+    if (Status prep = plat::prepareListener(static_cast<std::uintptr_t>(acc->native_handle())); !prep.ok())
+      err = prep.text();
   }
-#else
-  if (!ec) acc->set_option(net::socket_base::reuse_address(true), ec);
-#endif
-  if (!ec) acc->bind(ep, ec);
-  if (!ec) acc->listen(net::socket_base::max_listen_connections, ec);
-  if (ec) {
-    err = "listen tcp 127.0.0.1:" + std::to_string(port) + ": " + ec.message();
+  if (!ec && err.empty()) acc->bind(ep, ec);
+  if (!ec && err.empty()) acc->listen(net::socket_base::max_listen_connections, ec);
+  if (ec) err = ec.message();
+  if (!err.empty()) {
+    st = Status::fail("listen tcp 127.0.0.1:" + std::to_string(port) + ": " + err);
     return nullptr;
   }
-  return acc;
+  st = {};
+  return std::make_shared<Listener>(std::move(acc));
 }
 
-std::string pageAddress(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+std::uint16_t portOf(const Listener& l) {
+  beast::error_code ec;
+  return l.acc->local_endpoint(ec).port();
+}
 
-}  // namespace
+void serve(std::shared_ptr<Listener> l) { accept(l->acc); }
 
 bool isOurs(const std::string& address) {
   auto colon = address.rfind(':');
@@ -507,35 +367,20 @@ bool isOurs(const std::string& address) {
   return ours;
 }
 
-std::uint16_t listenAndServe(std::uint16_t port, std::string& err) {
-  auto acc = openListener(port, err);
-  if (!acc) return 0;
-  accept(acc);
-  return acc->local_endpoint().port();
-}
-
-StartResult startOn(std::uint16_t first, std::uint16_t last) {
-  StartResult r;
+PortClaim claimPort(std::uint16_t first, std::uint16_t last) {
+  PortClaim r;
   for (std::uint32_t port = first; port <= last; ++port) {
-    std::string err;
-    auto acc = openListener(static_cast<std::uint16_t>(port), err);
-    if (acc) {
-      initRoot();
-      startUpdater();
-      accept(acc);
-      r.url = pageAddress(static_cast<std::uint16_t>(port));
-      r.startedHere = true;
-      r.err.clear();
+    const auto p = static_cast<std::uint16_t>(port);
+    if (auto l = listenOn(p, r.status)) {
+      r.listener = std::move(l);
+      r.url = pageAddress(p);
       return r;
     }
-    r.err = err;
-    if (isOurs("127.0.0.1:" + std::to_string(port))) {
-      r.url = pageAddress(static_cast<std::uint16_t>(port));
-      r.err.clear();
+    if (isOurs("127.0.0.1:" + std::to_string(p))) {
+      r.url = pageAddress(p);
+      r.status = {};
       return r;
     }
   }
   return r;
 }
-
-StartResult start() { return startOn(kFirstPort, kLastPort); }

@@ -4,28 +4,37 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "status.h"
+
+inline constexpr std::uint16_t kFirstPort = 47811;
+inline constexpr std::uint16_t kLastPort = 47820;
 
 // Unix seconds of the most recent request; the idle wait reads it.
 extern std::atomic<std::int64_t> lastRequest;
 std::int64_t nowSeconds();
 
-struct StartResult {
-  std::string url;  // page address, "http://127.0.0.1:<port>/"
-  bool startedHere = false;
-  std::string err;
+// A listening socket on 127.0.0.1, not yet served.
+class Listener;
+
+struct PortClaim {
+  std::shared_ptr<Listener> listener;  // set when this process now owns the port
+  std::string url;                     // page address, "http://127.0.0.1:<port>/"
+  Status status;                       // the last listening error when no port was found
 };
 
-// Opens the first free port of 47811-47820 and serves there, or finds a
-// running instance of this program on one of them.
-StartResult start();
-// The same over ports first..last.
-StartResult startOn(std::uint16_t first, std::uint16_t last);
+// Opens the first free port of first..last, or finds a running instance of
+// this program on one of them (then `listener` stays empty).
+PortClaim claimPort(std::uint16_t first = kFirstPort, std::uint16_t last = kLastPort);
+
+// Listens on 127.0.0.1:port; port 0 picks a free one.
+std::shared_ptr<Listener> listenOn(std::uint16_t port, Status& st);
+std::uint16_t portOf(const Listener& l);
+
+// Serves the active payload on the listener from now on.
+void serve(std::shared_ptr<Listener> l);
 
 // True when this program's server answers the ping at "127.0.0.1:<port>".
 bool isOurs(const std::string& address);
-
-// Serves the handler on 127.0.0.1:port (0 picks a free port) without
-// choosing a payload or starting the updater. Returns the bound port, or 0
-// and sets `err`.
-std::uint16_t listenAndServe(std::uint16_t port, std::string& err);

@@ -1,18 +1,20 @@
 #include "updater.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform.h"
 #include "store.h"
 
 namespace fs = std::filesystem;
-
-std::mutex updMu;
 
 namespace {
 
@@ -20,22 +22,31 @@ constexpr const char* kDefaultSite = "https://farsel.example";
 constexpr std::size_t kManifestLimit = 4u << 20;
 constexpr std::size_t kFileLimit = 64u << 20;
 constexpr int kClientTimeoutSec = 60;
+constexpr auto kFirstPass = std::chrono::seconds(20);
+constexpr auto kPassInterval = std::chrono::hours(1);
 
+// Serialises update passes.
+std::mutex updMu;
+
+std::string siteBase() {
+  const char* v = std::getenv("FARSEL_SITE");
+  std::string site = v && *v ? v : kDefaultSite;
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  return site;
+}
+
+std::string remoteBase() { return siteBase() + "/quran/"; }
+
+// Local time as fourteen digits, YYYYMMDDhhmmss.
 std::string stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
+  std::tm tm = plat::localTime(std::time(nullptr));
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
   return buf;
 }
 
-std::string fsError(const char* op, const std::string& path, const std::error_code& ec) {
-  return std::string(op) + " " + path + ": " + ec.message();
+Status fsError(const char* op, const std::string& path, const std::error_code& ec) {
+  return Status::fail(std::string(op) + " " + path + ": " + ec.message());
 }
 
 // Removes the staging folder whichever way the pass ends.
@@ -47,42 +58,20 @@ struct RemoveOnExit {
   }
 };
 
-}  // namespace
-
-std::string siteBase() {
-  const char* v = std::getenv("FARSEL_SITE");
-  std::string site = v && *v ? v : kDefaultSite;
-  while (!site.empty() && site.back() == '/') site.pop_back();
-  return site;
-}
-
-std::string remoteBase() { return siteBase() + "/quran/"; }
-std::string downloadPage() { return siteBase() + "/free.php"; }
-
-std::string fetch(const std::string& url, std::size_t limit, std::string& body) {
-  plat::HttpReply r = plat::httpGet(url, limit, kClientTimeoutSec);
-  if (!r.err.empty()) return r.err;
-  if (r.status != 200) return r.statusLine;
-  body = std::move(r.body);
-  return "";
-}
-
-std::string checkUpdate() {
-  std::lock_guard lock(updMu);
+Status pass() {
   plat::HttpSession http;
   std::shared_ptr<const AppRoot> cur = current.load();
 
   std::string raw;
-  if (std::string err = fetch(remoteBase() + "app-manifest.json?t=" + stamp(), kManifestLimit, raw); !err.empty())
-    return err;
+  if (Status st = fetch(remoteBase() + "app-manifest.json?t=" + stamp(), kManifestLimit, raw); !st.ok()) return st;
   Manifest m;
-  if (!parseManifest(raw, m).empty() || !manifestComplete(m)) return "bad remote manifest";
-  if (m.version == cur->man.version || cur->man.built >= m.built) return "";
+  if (!parseManifest(raw, m).ok() || !manifestComplete(m)) return Status::fail("bad remote manifest");
+  if (m.version == cur->man.version || cur->man.built >= m.built) return {};
 
   // A folder name is one path element: a "/" in the version would place the
   // staging folder elsewhere.
   const std::string dir = "v-" + m.version;
-  if (!safePath(dir) || dir.find('/') != std::string::npos) return "bad version";
+  if (!safePath(dir) || dir.find('/') != std::string::npos) return Status::fail("bad version");
 
   const std::string store = appsDir();
   const std::string part = plat::join(store, dir + ".part");
@@ -93,32 +82,26 @@ std::string checkUpdate() {
   std::set<std::string> folders{part};
   for (const auto& [name, entry] : m.files) {
     const std::string& hash = entry.hash;
-    if (!safePath(name) || name.find("..") != std::string::npos || hash.size() != 64) return "bad file entry";
+    if (!safePath(name) || name.find("..") != std::string::npos || hash.size() != 64)
+      return Status::fail("bad file entry");
 
     std::string data;
     bool have = false;
     if (auto it = cur->man.files.find(name); it != cur->man.files.end() && it->second.hash == hash)
       have = cur->fsys->readAll(name, data);
     if (!have) {
-      if (std::string err = fetch(remoteBase() + name + "?v=" + hash.substr(0, 12), kFileLimit, data); !err.empty())
-        return err;
+      if (Status st = fetch(remoteBase() + name + "?v=" + hash.substr(0, 12), kFileLimit, data); !st.ok()) return st;
     }
-    if (plat::sha256hex(data) != hash) return "checksum mismatch: " + name;
+    if (plat::sha256hex(data) != hash) return Status::fail("checksum mismatch: " + name);
 
-    std::string rel = name;
-#ifdef _WIN32
-    for (char& c : rel)
-      if (c == '/') c = '\\';
-#endif
-    const std::string target = plat::join(part, rel);
+    const std::string target = plat::join(part, plat::nativeName(name));
     fs::path parent = plat::pathOf(target).parent_path();
     fs::create_directories(parent, ec);
     if (ec) return fsError("mkdir", plat::textOf(parent), ec);
     for (fs::path p = parent; plat::textOf(p).size() > part.size(); p = p.parent_path()) folders.insert(plat::textOf(p));
-    if (std::string err = plat::writeFileSynced(target, data); !err.empty()) return err;
+    if (Status st = plat::writeFileSynced(target, data); !st.ok()) return st;
   }
-  if (std::string err = plat::writeFileSynced(plat::join(part, std::string(kManifestName)), raw); !err.empty())
-    return err;
+  if (Status st = plat::writeFileSynced(plat::join(part, std::string(kManifestName)), raw); !st.ok()) return st;
   // The staged files are on the disk; make their names durable too before
   // the folder is named in current.txt.
   for (const auto& f : folders) plat::syncDir(f);
@@ -131,23 +114,111 @@ std::string checkUpdate() {
 
   // current.txt is replaced whole, never left half written.
   const std::string tmp = plat::join(store, "current.txt.tmp");
-  if (std::string err = plat::writeFileSynced(tmp, dir); !err.empty()) return err;
-  if (std::string err = plat::renameReplace(tmp, plat::join(store, "current.txt")); !err.empty()) return err;
+  if (Status st = plat::writeFileSynced(tmp, dir); !st.ok()) return st;
+  if (Status st = plat::renameReplace(tmp, plat::join(store, "current.txt")); !st.ok()) return st;
   plat::syncDir(store);
 
   auto next = std::make_shared<AppRoot>();
   next->fsys = std::make_shared<DiskFs>(final);
   next->man = std::move(m);
   current.store(std::move(next));
-  return "";
+  return {};
 }
 
-void startUpdater() {
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(20));
-    for (;;) {
-      checkUpdate();
-      std::this_thread::sleep_for(std::chrono::hours(1));
+// The one thread that runs passes for the endpoint and the schedule.
+class Worker {
+ public:
+  void request(std::function<void(const Status&)> done) {
+    std::unique_lock lock(mu_);
+    if (Status st = ensureThread(); !st.ok()) {
+      lock.unlock();
+      done(st);
+      return;
     }
-  }).detach();
+    waiting_.push_back(std::move(done));
+    wake_.notify_one();
+  }
+
+  void schedule(std::chrono::steady_clock::duration first) {
+    std::lock_guard lock(mu_);
+    next_ = std::chrono::steady_clock::now() + first;
+    (void)ensureThread();  // without a thread there are no background passes
+    wake_.notify_one();
+  }
+
+ private:
+  Status ensureThread() {
+    if (running_) return {};
+    try {
+      std::thread([this] { loop(); }).detach();
+    } catch (const std::exception& e) {
+      return Status::fail(std::string("cannot start the updater: ") + e.what());
+    }
+    running_ = true;
+    return {};
+  }
+
+  void loop() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+      if (next_)
+        wake_.wait_until(lock, *next_, [this] { return !waiting_.empty(); });
+      else
+        wake_.wait(lock, [this] { return !waiting_.empty(); });
+      const auto now = std::chrono::steady_clock::now();
+      const bool due = next_ && now >= *next_;
+      if (waiting_.empty() && !due) continue;
+      if (due) next_ = now + kPassInterval;
+      auto batch = std::move(waiting_);
+      waiting_.clear();
+      lock.unlock();
+      const Status st = checkUpdate();
+      for (auto& done : batch) {
+        try {
+          done(st);
+        } catch (...) {
+          // One requester's failure to take its answer touches no other.
+        }
+      }
+      batch.clear();
+      lock.lock();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::vector<std::function<void(const Status&)>> waiting_;
+  std::optional<std::chrono::steady_clock::time_point> next_;
+  bool running_ = false;
+};
+
+// Never destroyed: its thread may still run while the process ends.
+Worker& worker() {
+  static Worker* w = new Worker();
+  return *w;
 }
+
+}  // namespace
+
+std::string downloadPage() { return siteBase() + "/free.php"; }
+
+Status fetch(const std::string& url, std::size_t limit, std::string& body) {
+  plat::HttpReply r = plat::httpGet(url, limit, kClientTimeoutSec);
+  if (!r.err.empty()) return Status::fail(r.err);
+  if (r.status != 200) return Status::fail(r.statusLine);
+  body = std::move(r.body);
+  return {};
+}
+
+Status checkUpdate() {
+  std::lock_guard lock(updMu);
+  try {
+    return pass();
+  } catch (const std::exception& e) {
+    return Status::fail(e.what());
+  }
+}
+
+void requestUpdate(std::function<void(const Status&)> done) { worker().request(std::move(done)); }
+
+void startUpdater() { worker().schedule(kFirstPass); }

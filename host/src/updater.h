@@ -2,23 +2,27 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
+#include <functional>
 #include <string>
 
-// Serialises update passes (the background updater and "/__farsel/update").
-extern std::mutex updMu;
+#include "status.h"
 
-// The publisher's site: FARSEL_SITE when set, else the built-in address.
-std::string siteBase();
-std::string remoteBase();    // site + "/quran/"
-std::string downloadPage();  // site + "/free.php"
+// The publisher's download page: FARSEL_SITE (else the built-in site
+// address) + "/free.php". Updates come from the site's "/quran/".
+std::string downloadPage();
 
 // GET with the update client's 60-second limit; the body is cut at `limit`.
-// Returns "" or the error (the status line for a non-200 answer).
-std::string fetch(const std::string& url, std::size_t limit, std::string& body);
+// A non-200 answer fails with its status line.
+Status fetch(const std::string& url, std::size_t limit, std::string& body);
 
-// One update pass. Returns "" or the error text.
-std::string checkUpdate();
+// One update pass, run on the caller's thread; passes never overlap.
+Status checkUpdate();
 
-// Starts the background task: first pass after 20 seconds, then hourly.
+// Asks the update worker for a pass. Every request that arrives while a pass
+// runs shares the one pass that follows it; `done` is called on the worker's
+// thread with that pass's result.
+void requestUpdate(std::function<void(const Status&)> done);
+
+// Schedules the background passes on the same worker: the first 20 seconds
+// from now, then hourly.
 void startUpdater();

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform.h"
+#include "server.h"
 
 namespace fs = std::filesystem;
 namespace net = boost::asio;
@@ -45,6 +46,17 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& data) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << data;
+}
+
+std::uint16_t testServerPort() {
+  static const std::uint16_t port = [] {
+    Status st;
+    auto l = listenOn(0, st);
+    if (!l) throw std::runtime_error(st.text());
+    serve(l);
+    return portOf(*l);
+  }();
+  return port;
 }
 
 Reply request(std::uint16_t port, const std::string& method, const std::string& target,

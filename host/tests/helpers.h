@@ -38,6 +38,10 @@ struct Reply {
   }
 };
 
+// Serves the active payload on a free loopback port for the whole test
+// program; returns the port.
+std::uint16_t testServerPort();
+
 // Sends one request as written (target not normalised) and reads the reply.
 Reply request(std::uint16_t port, const std::string& method, const std::string& target,
               const std::vector<std::pair<std::string, std::string>>& headers = {});

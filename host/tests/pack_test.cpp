@@ -38,7 +38,7 @@ class Pack : public ::testing::Test {
                       data.root + "/p.pack' >/dev/null 2>&1";
     Packed p{std::system(cmd.c_str()), {}, ""};
     p.raw = readFile(out + "/app-manifest.json");
-    parseManifest(p.raw, p.man);
+    (void)parseManifest(p.raw, p.man);
     return p;
   }
   TempData data;
@@ -83,9 +83,9 @@ TEST_F(Pack, LayoutManifestAndShellId) {
   // The pack carries the same files plus the manifest.
   MemFs packed;
   const std::string blob = readFile(data.root + "/p.pack");
-  ASSERT_EQ(parsePack(blob, packed), "");
+  ASSERT_EQ(parsePack(blob, packed).text(), "");
   Manifest fromPack;
-  EXPECT_EQ(readManifest(packed, fromPack), "");
+  EXPECT_EQ(readManifest(packed, fromPack).text(), "");
   EXPECT_EQ(fromPack.version, p.man.version);
   for (const auto& [name, e] : p.man.files) {
     std::string d;

@@ -22,15 +22,7 @@ const std::map<std::string, std::string> kFiles = {
     {"digits.txt", "0123456789\n"},
 };
 
-std::uint16_t port() {
-  static std::uint16_t p = [] {
-    std::string err;
-    std::uint16_t got = listenAndServe(0, err);
-    EXPECT_NE(got, 0) << err;
-    return got;
-  }();
-  return p;
-}
+std::uint16_t port() { return testServerPort(); }
 
 class Server : public ::testing::Test {
  protected:

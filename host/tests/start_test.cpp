@@ -15,6 +15,7 @@
 #include "embedded.h"
 #include "helpers.h"
 #include "server.h"
+#include "store.h"
 
 extern char** environ;
 
@@ -81,7 +82,7 @@ TEST(Start, ExecutableServesBuiltInPayloadAndGuestEndsAtOnce) {
   ASSERT_EQ(url, "http://127.0.0.1:47811/");
 
   Manifest m;
-  ASSERT_EQ(readManifest(*embeddedTree(), m), "");
+  ASSERT_EQ(readManifest(*embeddedTree(), m).text(), "");
   EXPECT_EQ(request(47811, "GET", "/__farsel/ping").body, "farsel-app");
   EXPECT_EQ(request(47811, "GET", "/__farsel/version").body, m.version);
   Reply page = request(47811, "GET", "/");
@@ -112,15 +113,17 @@ TEST(Start, SkipsForeignListenerAndFindsItselfAgain) {
       net::write(s, net::buffer(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nother")), ec);
     }
   });
-  StartResult r = start();
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.startedHere);
+  initRoot();
+  PortClaim r = claimPort();
+  EXPECT_EQ(r.status.text(), "");
+  ASSERT_TRUE(r.listener);
   EXPECT_EQ(r.url, "http://127.0.0.1:47812/");
+  serve(r.listener);
   EXPECT_TRUE(isOurs("127.0.0.1:47812"));
 
-  StartResult again = start();
-  EXPECT_EQ(again.err, "");
-  EXPECT_FALSE(again.startedHere);
+  PortClaim again = claimPort();
+  EXPECT_EQ(again.status.text(), "");
+  EXPECT_FALSE(again.listener);
   EXPECT_EQ(again.url, r.url);
   answer.join();
 }

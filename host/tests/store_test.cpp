@@ -12,7 +12,7 @@ namespace {
 
 Manifest builtInManifest() {
   Manifest m;
-  EXPECT_EQ(readManifest(*embeddedTree(), m), "");
+  EXPECT_EQ(readManifest(*embeddedTree(), m).text(), "");
   return m;
 }
 

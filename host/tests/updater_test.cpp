@@ -46,7 +46,7 @@ class Update : public ::testing::Test {
 };
 
 TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
-  ASSERT_EQ(checkUpdate(), "");
+  ASSERT_EQ(checkUpdate().text(), "");
   // index.html and the new module travel; the unchanged files are reused.
   EXPECT_EQ(pub.count("/quran/index.html"), 1);
   EXPECT_EQ(pub.count("/quran/src/views/home.js"), 1);
@@ -73,7 +73,7 @@ TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
 
   // The next pass finds nothing new and fetches only the manifest.
   const int before = pub.total();
-  EXPECT_EQ(checkUpdate(), "");
+  EXPECT_EQ(checkUpdate().text(), "");
   EXPECT_EQ(pub.total(), before + 1);
 
   // And the next start keeps the download only while it is newer than the
@@ -98,7 +98,7 @@ TEST_F(Update, NothingNewWritesNothing) {
     pub.setPayload(c.files, manifestFor(c.files, c.built));
     const auto before = current.load();
     const int requests = pub.total();
-    EXPECT_EQ(checkUpdate(), "");
+    EXPECT_EQ(checkUpdate().text(), "");
     EXPECT_EQ(pub.total(), requests + 1);
     EXPECT_EQ(current.load(), before);
     EXPECT_FALSE(fs::exists(data.store));
@@ -158,7 +158,7 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
     if (!c.badFile.empty()) pub.set("/quran/" + c.badFile, {404, "404 Not Found"});
     if (!c.corruptFile.empty()) pub.set("/quran/" + c.corruptFile, {200, "tampered"});
     writeFile(data.store + "/current.txt", "v-before");
-    EXPECT_EQ(checkUpdate(), c.error);
+    EXPECT_EQ(checkUpdate().text(), c.error);
     EXPECT_EQ(current.load(), before);
     EXPECT_EQ(storeEntries(), std::vector<std::string>{"current.txt"});
     EXPECT_EQ(readFile(data.store + "/current.txt"), "v-before");
@@ -168,13 +168,11 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
 
 TEST_F(Update, TransportFailureIsReported) {
   setenv("FARSEL_SITE", "http://127.0.0.1:9", 1);
-  EXPECT_NE(checkUpdate(), "");
+  EXPECT_NE(checkUpdate().text(), "");
 }
 
 TEST_F(Update, EndpointReportsThePass) {
-  std::string err;
-  std::uint16_t port = listenAndServe(0, err);
-  ASSERT_NE(port, 0) << err;
+  const std::uint16_t port = testServerPort();
   pub.set("/quran/src/views/home.js", {404, "404 Not Found"});
   Reply bad = request(port, "POST", "/__farsel/update");
   EXPECT_EQ(bad.status, 502);
@@ -195,8 +193,8 @@ TEST_F(Update, EndpointReportsThePass) {
 
 TEST_F(Update, ConcurrentPassesTakeTurns) {
   pub.set("/quran/src/views/home.js", {200, "home", 300});
-  auto a = std::async(std::launch::async, checkUpdate);
-  auto b = std::async(std::launch::async, checkUpdate);
+  auto a = std::async(std::launch::async, [] { return checkUpdate().text(); });
+  auto b = std::async(std::launch::async, [] { return checkUpdate().text(); });
   EXPECT_EQ(a.get(), "");
   EXPECT_EQ(b.get(), "");
   // The second pass waited for the first and then found nothing new.
@@ -214,7 +212,7 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    checkUpdate();
+    (void)checkUpdate();
     _exit(0);
   }
   for (int i = 0; i < 500 && pub.count("/quran/src/views/home.js") == 0; ++i) usleep(10000);
@@ -228,7 +226,7 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   EXPECT_EQ(readFile(data.store + "/current.txt"), "v-kept");
   EXPECT_TRUE(fs::exists(data.store + "/v-kept"));
   Manifest builtIn;
-  readManifest(*embeddedTree(), builtIn);
+  (void)readManifest(*embeddedTree(), builtIn);
   EXPECT_EQ(current.load()->man.version, builtIn.version);
 }
 

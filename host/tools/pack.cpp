@@ -82,9 +82,10 @@ int fail(const std::string& msg) {
   return 1;
 }
 
+// Little-endian, whatever the build machine's order.
 template <class T>
 void put(std::string& out, T v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+  for (std::size_t i = 0; i < sizeof v; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 std::string packOf(const Files& files) {

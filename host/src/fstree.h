@@ -1,0 +1,54 @@
+// Read-only payload file trees: the files of one payload addressed by
+// slash-separated names, held in memory or in a folder on disk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One opened name of a tree.
+struct Entry {
+  bool dir = false;
+  std::uint64_t size = 0;
+  bool inMemory = false;
+  std::string_view mem;  // the content, when inMemory
+  std::string path;      // the file on disk otherwise
+};
+
+class Fsys {
+ public:
+  virtual ~Fsys() = default;
+  virtual bool open(std::string_view name, Entry& out) const = 0;
+  // Appends bytes [off, off+len) of a file entry to `out`.
+  bool read(const Entry& e, std::uint64_t off, std::uint64_t len, std::string& out) const;
+  bool readAll(std::string_view name, std::string& out) const;
+};
+
+// Files held in memory: the tree compiled into the executable, or a test's.
+class MemFs : public Fsys {
+ public:
+  MemFs() = default;
+  // Copies the contents (tests and small trees).
+  explicit MemFs(const std::map<std::string, std::string>& files);
+  void add(std::string name, std::string_view data);
+  bool open(std::string_view name, Entry& out) const override;
+
+ private:
+  std::map<std::string, std::string_view, std::less<>> files_;
+  std::set<std::string, std::less<>> dirs_;
+  std::vector<std::unique_ptr<std::string>> owned_;
+};
+
+// A payload folder on disk. Opens only names that cannot leave the folder.
+class DiskFs : public Fsys {
+ public:
+  explicit DiskFs(std::string root) : root_(std::move(root)) {}
+  bool open(std::string_view name, Entry& out) const override;
+
+ private:
+  std::string root_;
+};
