@@ -273,8 +273,11 @@ function warmUp() {
   }
 }
 
+// Audio that an automatic reload must not cut: the radio, the alerts' shared
+// player (an adhan; it is never part of the page) and any media element.
 function busy() {
   try { if (VIEWS.radio.busy?.()) return true; } catch { /* treat as idle */ }
+  try { if (M.notify.isPlaying()) return true; } catch { /* treat as idle */ }
   return Array.from(document.querySelectorAll('audio, video')).some((m) => !m.paused);
 }
 

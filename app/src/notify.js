@@ -4,7 +4,7 @@
 // which then plays the adhan itself.
 import { state, save, todayKey, PRAYERS, bridge, hasBridge } from './store.js';
 import { t } from './i18n.js';
-import { compute } from './prayer.js';
+import { compute, localYMD, shiftDay, timesOn } from './prayer.js';
 import { toast } from './ui.js';
 import { defaults, phrases } from './data/reminders.js';
 
@@ -178,70 +178,87 @@ function remind(r) {
   toast(title);
 }
 
+// A failure in one prayer's or one reminder's step (a damaged record, a
+// programming error) must not silence the others; each distinct failure is
+// reported once per page, not every 15 seconds.
+const reported = new Set();
+function guarded(what, fn) {
+  try {
+    fn();
+  } catch (err) {
+    const key = `${what}: ${err?.message ?? err}`;
+    if (reported.has(key)) return;
+    reported.add(key);
+    console.error(`alert step, ${what}:`, err);
+  }
+}
+
+function prayerStep(key, result, ms, day, native) {
+  const time = result.times[key].getTime();
+  const late = ms - time;
+  const stamp = `${day}:${time}`;
+  if (late < 0 || late >= WINDOW || fired()[`p:${key}`] === stamp) return;
+  mark(`p:${key}`, stamp);
+  const sound = soundOf(key);
+  if (key === 'sunrise' && sound === 'silent') return;
+  const { title, body } = prayerTexts(key);
+  if (!native) notify(title, body).catch(() => {});
+  toast(title);
+  if (sound !== 'silent' && !native) playSound(sound).catch(() => {});
+}
+
+function reminderStep(r, at, day, result) {
+  if (!r || typeof r !== 'object' || r.isEnabled !== true || typeof r.id !== 'string') return;
+  const ms = at.getTime();
+  const minutes = at.getHours() * 60 + at.getMinutes();
+  const key = `r:${r.id}`;
+  let stamp = null;
+  if (r.scheduleType === 'fixed') {
+    const m = /^(\d{1,2}):(\d{2})$/.exec(typeof r.fixedTime === 'string' ? r.fixedTime : '');
+    if (!m) return;
+    const diff = minutes - (Number(m[1]) * 60 + Number(m[2]));
+    if (diff >= 0 && diff < 5) stamp = day;
+  } else if (r.scheduleType === 'after_prayer') {
+    const p = r.afterPrayerName;
+    if (!result || !PRAYERS.includes(p)) return;
+    const add = Number.isFinite(num(r.afterPrayerMinutes)) ? r.afterPrayerMinutes : 0;
+    const late = ms - (result.times[p].getTime() + add * MIN);
+    if (late >= 0 && late < WINDOW) stamp = `${day}:${p}`;
+  } else if (r.scheduleType === 'interval') {
+    const n = num(r.intervalMinutes);
+    const every = Math.max(15, Number.isFinite(n) && n !== 0 ? n : 120);
+    const from = (Number.isFinite(num(r.startHour)) ? r.startHour : 8) * 60;
+    const to = (Number.isFinite(num(r.endHour)) ? r.endHour : 22) * 60;
+    if (minutes < from || minutes > to) return;
+    const last = Number(fired()[key]) || 0;
+    // A mark from the future (the clock was set back) restarts the count
+    // instead of silencing the reminder until that moment comes round.
+    if (last === 0 || last > ms) {
+      mark(key, ms);
+      return;
+    }
+    if (ms - last < every * MIN) return;
+    mark(key, ms);
+    remind(r);
+    return;
+  } else {
+    return;
+  }
+  if (stamp === null || fired()[key] === stamp) return;
+  mark(key, stamp);
+  remind(r);
+}
+
 export function tick(now = new Date()) {
   const at = now instanceof Date ? now : new Date(now);
-  const ms = at.getTime();
   const day = todayKey(at);
   const result = compute(at);
   const native = hasBridge('scheduleAdhan');
-
   if (result) {
-    for (const key of PRAYERS) {
-      const time = result.times[key].getTime();
-      const late = ms - time;
-      const stamp = `${day}:${time}`;
-      if (late < 0 || late >= WINDOW || fired()[`p:${key}`] === stamp) continue;
-      mark(`p:${key}`, stamp);
-      const sound = soundOf(key);
-      if (key === 'sunrise' && sound === 'silent') continue;
-      const { title, body } = prayerTexts(key);
-      if (!native) notify(title, body).catch(() => {});
-      toast(title);
-      if (sound !== 'silent' && !native) playSound(sound).catch(() => {});
-    }
+    for (const key of PRAYERS) guarded(key, () => prayerStep(key, result, at.getTime(), day, native));
   }
-
   const list = Array.isArray(state.reminders) ? state.reminders : [];
-  const minutes = at.getHours() * 60 + at.getMinutes();
-  for (const r of list) {
-    if (!r || typeof r !== 'object' || r.isEnabled !== true || typeof r.id !== 'string') continue;
-    const key = `r:${r.id}`;
-    let stamp = null;
-    if (r.scheduleType === 'fixed') {
-      const m = /^(\d{1,2}):(\d{2})$/.exec(typeof r.fixedTime === 'string' ? r.fixedTime : '');
-      if (!m) continue;
-      const diff = minutes - (Number(m[1]) * 60 + Number(m[2]));
-      if (diff >= 0 && diff < 5) stamp = day;
-    } else if (r.scheduleType === 'after_prayer') {
-      const p = r.afterPrayerName;
-      if (!result || !PRAYERS.includes(p)) continue;
-      const add = Number.isFinite(num(r.afterPrayerMinutes)) ? r.afterPrayerMinutes : 0;
-      const late = ms - (result.times[p].getTime() + add * MIN);
-      if (late >= 0 && late < WINDOW) stamp = `${day}:${p}`;
-    } else if (r.scheduleType === 'interval') {
-      const n = num(r.intervalMinutes);
-      const every = Math.max(15, Number.isFinite(n) && n !== 0 ? n : 120);
-      const from = (Number.isFinite(num(r.startHour)) ? r.startHour : 8) * 60;
-      const to = (Number.isFinite(num(r.endHour)) ? r.endHour : 22) * 60;
-      if (minutes < from || minutes > to) continue;
-      const last = Number(fired()[key]) || 0;
-      // A mark from the future (the clock was set back) restarts the count
-      // instead of silencing the reminder until that moment comes round.
-      if (last === 0 || last > ms) {
-        mark(key, ms);
-        continue;
-      }
-      if (ms - last < every * MIN) continue;
-      mark(key, ms);
-      remind(r);
-      continue;
-    } else {
-      continue;
-    }
-    if (stamp === null || fired()[key] === stamp) continue;
-    mark(key, stamp);
-    remind(r);
-  }
+  for (const r of list) guarded(`reminder ${r?.id}`, () => reminderStep(r, at, day, result));
 }
 
 function soundPath(id) {
@@ -250,7 +267,10 @@ function soundPath(id) {
   return soundFile(id);
 }
 
-export function syncNative(force = false) {
+// The next seven days at the place itself, counted in the place's zone as
+// compute() counts them: counting device days instead loses the rest of
+// today when the device's date differs from the place's.
+export function syncNative(force = false, now = new Date()) {
   const loc = state.location;
   if (loc && typeof loc === 'object' && hasBridge('setLoc')) {
     bridge('setLoc', JSON.stringify({
@@ -259,24 +279,22 @@ export function syncNative(force = false) {
   }
   if (!hasBridge('scheduleAdhan')) return;
 
-  const now = new Date();
+  const ms = (now instanceof Date ? now : new Date(now)).getTime();
   const stop = t('adhan.stop');
-  const seen = new Set();
   const list = [];
-  for (let d = 0; d < 7; d++) {
-    const noon = new Date(now.getFullYear(), now.getMonth(), now.getDate() + d, 12);
-    const r = compute(noon);
-    if (!r) continue;
-    for (const key of PRAYERS) {
-      const at = r.times[key].getTime();
-      if (at <= now.getTime()) continue;
-      const sound = soundOf(key);
-      if (key === 'sunrise' && sound === 'silent') continue;
-      // Two device days can map to one date at the location.
-      if (seen.has(key + at)) continue;
-      seen.add(key + at);
-      const { title, body } = prayerTexts(key);
-      list.push({ at, id: key, title, body, sound: soundPath(sound), stop });
+  if (loc && typeof loc === 'object') {
+    const today = localYMD(new Date(ms), typeof loc.tz === 'string' ? loc.tz : '');
+    for (let d = 0; d < 7; d++) {
+      const times = timesOn(shiftDay(today, d));
+      if (!times) continue;
+      for (const key of PRAYERS) {
+        const at = times[key].getTime();
+        if (at <= ms) continue;
+        const sound = soundOf(key);
+        if (key === 'sunrise' && sound === 'silent') continue;
+        const { title, body } = prayerTexts(key);
+        list.push({ at, id: key, title, body, sound: soundPath(sound), stop });
+      }
     }
   }
   list.sort((a, b) => a.at - b.at);

@@ -2,20 +2,21 @@
 // current and next, the automatic method and Asr school, and the Qibla.
 // Keeps no state: every call reads the settings record afresh.
 import {
-  CalculationMethod, Coordinates, HighLatitudeRule, Madhab, PrayerTimes,
+  CalculationMethod, Coordinates, HighLatitudeRule, Madhab, PrayerTimes, Rounding,
 } from './vendor/adhan.js';
 import { state, PRAYERS } from './store.js';
 
 const preset = (name) => () => CalculationMethod[name]();
 
 // A set on adhan's neutral "Other" base: only these angles, isha interval
-// and fixed minutes; nearest-minute rounding.
-const custom = (fajr, isha, ishaInterval = 0, fixed = {}) => () => {
+// and fixed minutes; nearest-minute rounding unless `extra` says otherwise.
+const custom = (fajr, isha, ishaInterval = 0, fixed = {}, extra = {}) => () => {
   const p = CalculationMethod.Other();
   p.fajrAngle = fajr;
   p.ishaAngle = isha;
   p.ishaInterval = ishaInterval;
   p.methodAdjustments = { ...p.methodAdjustments, ...fixed };
+  Object.assign(p, extra);
   return p;
 };
 
@@ -33,11 +34,20 @@ export const METHODS = {
   Karachi: preset('Karachi'),
   Turkey: preset('Turkey'),
   Tehran: preset('Tehran'),
-  Morocco: custom(19, 17),
+  // The ministry adds 5 minutes to dhuhr and maghrib; its sunrise is
+  // 3 minutes before the astronomical one.
+  Morocco: custom(19, 17, 0, { sunrise: -3, dhuhr: 5, maghrib: 5 }),
   Algeria: custom(18, 17),
   Tunisia: custom(18, 18),
-  Indonesia: custom(20, 18, 0, { dhuhr: 1 }),
-  Malaysia: custom(20, 18, 0, { dhuhr: 1 }),
+  // Kemenag: sunrise and maghrib with the sun 1° down, times rounded up,
+  // and a precaution (ihtiyat) of 2 minutes, 3 for dhuhr. Fitted to the
+  // ministry's published tables within a minute.
+  Indonesia: custom(20, 18, 0,
+    { fajr: 2, sunrise: -4, dhuhr: 3, asr: 2, maghrib: 2, isha: 2 },
+    { maghribAngle: 1, rounding: Rounding.Up }),
+  // JAKIM: Subuh at 18° since the National Fatwa Committee's 2019 ruling,
+  // start times rounded up. Fitted to the official tables within a minute.
+  Malaysia: custom(18, 18, 0, { sunrise: -1, dhuhr: 1 }, { rounding: Rounding.Up }),
   Singapore: preset('Singapore'),
   NorthAmerica: preset('NorthAmerica'),
   Moonsighting: preset('MoonsightingCommittee'),
@@ -139,20 +149,31 @@ function dayTimes(loc, day) {
 }
 
 const valid = (d) => d instanceof Date && Number.isFinite(d.getTime());
-const shift = (day, n) => new Date(day.getFullYear(), day.getMonth(), day.getDate() + n);
 
-export function compute(now = new Date()) {
+// Calendar arithmetic on year, month and day, so month and year ends roll over.
+export const shiftDay = (day, n) => new Date(day.getFullYear(), day.getMonth(), day.getDate() + n);
+
+// The six times of the location's calendar date `day` (only its year, month
+// and day matter), or null without a location or when any is invalid.
+export function timesOn(day) {
   const loc = location();
   if (!loc) return null;
-  const at = now instanceof Date ? now : new Date(now);
-  const day = localYMD(at, loc.tz);
   let times;
   try {
     times = dayTimes(loc, day);
   } catch {
     return null;
   }
-  if (!PRAYERS.every((k) => valid(times[k]))) return null;
+  return PRAYERS.every((k) => valid(times[k])) ? times : null;
+}
+
+export function compute(now = new Date()) {
+  const loc = location();
+  if (!loc) return null;
+  const at = now instanceof Date ? now : new Date(now);
+  const day = localYMD(at, loc.tz);
+  const times = timesOn(day);
+  if (!times) return null;
 
   let current = null;
   let next = null;
@@ -163,8 +184,8 @@ export function compute(now = new Date()) {
     }
     current = { key, time: times[key] };
   }
-  if (!next) next = { key: 'fajr', time: dayTimes(loc, shift(day, 1)).fajr };
-  if (!current) current = { key: 'isha', time: dayTimes(loc, shift(day, -1)).isha };
+  if (!next) next = { key: 'fajr', time: dayTimes(loc, shiftDay(day, 1)).fajr };
+  if (!current) current = { key: 'isha', time: dayTimes(loc, shiftDay(day, -1)).isha };
   return { times, next, current, tz: typeof loc.tz === 'string' ? loc.tz : '' };
 }
 

@@ -239,6 +239,19 @@ describe('reminders', () => {
     assert.deepEqual(take(), []);
   });
 
+  test('a failing record silences neither the prayers nor the other reminders, and is reported once', (t) => {
+    const errors = t.mock.method(console, 'error', () => {});
+    const broken = rem({ id: 'broken', scheduleType: 'fixed' });
+    Object.defineProperty(broken, 'fixedTime', { get() { throw new TypeError('bad record'); } });
+    state.reminders = [broken, rem({ id: 'ok', scheduleType: 'after_prayer', afterPrayerName: 'dhuhr', afterPrayerMinutes: 0 })];
+    N.tick(at('dhuhr', MIN));
+    const got = take();
+    assert.ok(got.includes('notify | It is time for Dhuhr | According to the time in Riyadh') && got.includes('play | audio/dorano.mp3'), got.join('; '));
+    assert.ok(got.includes('notify | Mine | text'), 'the next reminder still fires');
+    N.tick(at('dhuhr', 2 * MIN));
+    assert.equal(errors.mock.callCount(), 1, 'reported once, not on every step');
+  });
+
   test('the fired record keeps the 60 most recently added keys', () => {
     state.fired = Object.fromEntries(Array.from({ length: 60 }, (_, i) => [`r:old${i}`, 'x']));
     state.fired['r:old0'] = 'updated';   // an update does not move a key
@@ -276,12 +289,15 @@ describe('Android schedule', () => {
   });
   afterEach(() => mock.timers.reset());
 
+  // 03:00 in Riyadh, before fajr: all six of today are still ahead.
+  const EARLY = new Date('2026-03-07T00:00:00Z');
+
   test('seven days, sorted, unique, at most 40; sent again only on change or when forced', () => {
-    N.syncNative(true);
+    N.syncNative(true, EARLY);
     const list = sent.at(-1);
-    assert.ok(list.length > 30 && list.length <= 35, `sunrise silent: ${list.length}`);
+    assert.equal(list.length, 35, 'five a day for seven days with sunrise silent');
     assert.ok(list.every((e, i) => i === 0 || e.at > list[i - 1].at));
-    assert.ok(list[0].at > Date.now());
+    assert.equal(list[0].at, compute(EARLY).next.time.getTime());
     assert.ok(!list.some((e) => e.id === 'sunrise'));
     const fajr = list.find((e) => e.id === 'fajr');
     assert.deepEqual(Object.keys(fajr), ['at', 'id', 'title', 'body', 'sound', 'stop']);
@@ -291,16 +307,45 @@ describe('Android schedule', () => {
     assert.equal(list.find((e) => e.id === 'maghrib').sound, '');
     assert.deepEqual(located.at(-1), { lat: 24.7136, lon: 46.6753, cc: 'SA', name: 'Riyadh' });
 
-    N.syncNative();
+    N.syncNative(false, EARLY);
     assert.equal(sent.length, 1, 'unchanged: not sent again');
     assert.equal(located.length, 2, 'the location goes every time');
     state.sounds.sunrise = 'chime';
-    N.syncNative();
+    N.syncNative(false, EARLY);
     assert.equal(sent.length, 2);
     assert.equal(sent[1].length, 40, 'six a day for seven days is cut to 40');
-    N.syncNative(true);
+    N.syncNative(true, EARLY);
     assert.equal(sent.length, 3, 'forced');
   });
+
+  // The device's date differs from the place's: the schedule still starts
+  // with the place's next prayer and covers seven of the place's days.
+  const HONOLULU = { name: 'Honolulu', cc: 'US', lat: 21.3069, lon: -157.8583, tz: 'Pacific/Honolulu', source: 'city' };
+  const cases = [
+    ['device Pacific/Pago_Pago, place Riyadh', 'Pacific/Pago_Pago', RIYADH, '2026-05-10T11:30:00Z'],
+    ['device Pacific/Kiritimati, place Riyadh', 'Pacific/Kiritimati', RIYADH, '2026-05-10T11:30:00Z'],
+    ['device Pacific/Kiritimati, place Honolulu', 'Pacific/Kiritimati', HONOLULU, '2026-05-10T20:00:00Z'],
+    ['device Asia/Riyadh, place Honolulu', 'Asia/Riyadh', HONOLULU, '2026-05-10T23:30:00Z'],
+  ];
+  for (const [name, deviceTz, place, iso] of cases) {
+    test(name, (t) => {
+      const was = process.env.TZ;
+      process.env.TZ = deviceTz;
+      t.after(() => { process.env.TZ = was; });
+      state.location = { ...place };
+      state.sounds.sunrise = 'chime';
+      const now = new Date(iso);
+      N.syncNative(true, now);
+      const list = sent.at(-1);
+      const { next, times } = compute(now);
+      assert.deepEqual([list[0].id, list[0].at], [next.key, next.time.getTime()]);
+      const todayLeft = PRAYERS.filter((k) => times[k] > now).length;
+      assert.ok(todayLeft > 0);
+      assert.equal(list.length, Math.min(40, todayLeft + 36), 'the rest of today and six more days');
+      assert.ok(list.every((e) => e.at > now.getTime()));
+      assert.equal(new Set(list.map((e) => e.at)).size, list.length);
+    });
+  }
 
   test('no location sends an empty schedule; a throwing wrapper counts as sent', () => {
     state.location = null;
@@ -310,8 +355,8 @@ describe('Android schedule', () => {
     let calls = 0;
     globalThis.Android = { scheduleAdhan: () => { calls++; throw new Error('boom'); } };
     state.location = { ...RIYADH };
-    N.syncNative();
-    N.syncNative();
+    N.syncNative(false, EARLY);
+    N.syncNative(false, EARLY);
     assert.equal(calls, 1);
   });
 });

@@ -1,7 +1,7 @@
 import { test, describe, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CalculationMethod, CalculationParameters, Coordinates, HighLatitudeRule, Madhab, PrayerTimes,
+  CalculationMethod, CalculationParameters, Coordinates, HighLatitudeRule, Madhab, PrayerTimes, Rounding,
 } from 'adhan';
 import { install } from './helpers/browser.js';
 import { vendorAdhan } from './helpers/adhan.js';
@@ -35,10 +35,10 @@ beforeEach(() => setup());
 
 // The method table written out again against adhan's own building blocks,
 // so that a wrong preset, angle or fixed minute in the app shows up.
-const other = (fajr, isha, interval = 0, fixed = {}) => () => {
+const other = (fajr, isha, interval = 0, fixed = {}, extra = {}) => () => {
   const p = new CalculationParameters('Other', fajr, isha, interval);
   Object.assign(p.methodAdjustments, fixed);
-  return p;
+  return Object.assign(p, extra);
 };
 const HAND = {
   MWL: () => CalculationMethod.MuslimWorldLeague(),
@@ -52,11 +52,12 @@ const HAND = {
   Karachi: () => CalculationMethod.Karachi(),
   Turkey: () => CalculationMethod.Turkey(),
   Tehran: () => CalculationMethod.Tehran(),
-  Morocco: other(19, 17),
+  Morocco: other(19, 17, 0, { sunrise: -3, dhuhr: 5, maghrib: 5 }),
   Algeria: other(18, 17),
   Tunisia: other(18, 18),
-  Indonesia: other(20, 18, 0, { dhuhr: 1 }),
-  Malaysia: other(20, 18, 0, { dhuhr: 1 }),
+  Indonesia: other(20, 18, 0, { fajr: 2, sunrise: -4, dhuhr: 3, asr: 2, maghrib: 2, isha: 2 },
+    { maghribAngle: 1, rounding: Rounding.Up }),
+  Malaysia: other(18, 18, 0, { sunrise: -1, dhuhr: 1 }, { rounding: Rounding.Up }),
   Singapore: () => CalculationMethod.Singapore(),
   NorthAmerica: () => CalculationMethod.NorthAmerica(),
   Moonsighting: () => CalculationMethod.MoonsightingCommittee(),
@@ -182,8 +183,34 @@ describe('compute matches adhan configured by hand', () => {
 describe('published timetables', () => {
   // Local times from official timetables: Umm al-Qura calendar (Makkah, 2016),
   // Qatar Awqaf (Doha, 2016), MUIS (Singapore, 2020), Diyanet as republished by
-  // Yeni Safak (Ankara, 2019). The method comes from the country, as on first use.
+  // Yeni Safak (Ankara, 2019), JAKIM (Melaka, 2026), Kemenag (Jakarta, 2026),
+  // the Ministry of Habous (Casablanca, 2020). The method comes from the
+  // country, as on first use.
   const tables = [
+    {
+      loc: { cc: 'MY', lat: 2.3833, lon: 101.9833, tz: 'Asia/Kuala_Lumpur' },
+      within: 1,
+      rows: {
+        '2026-01-01': '06:02 07:15 13:17 16:40 19:16 20:30',
+        '2026-06-01': '05:48 07:02 13:11 16:36 19:18 20:33',
+      },
+    },
+    {
+      loc: { cc: 'ID', lat: -6.1751, lon: 106.8272, tz: 'Asia/Jakarta' },
+      within: 1,
+      rows: {
+        '2026-01-01': '04:19 05:39 12:00 15:26 18:14 19:29',
+        '2026-06-01': '04:36 05:54 11:54 15:15 17:47 19:01',
+      },
+    },
+    {
+      loc: { cc: 'MA', lat: 33.5731, lon: -7.5898, tz: 'Africa/Casablanca' },
+      within: 1,
+      rows: {
+        '2020-01-01': '07:01 08:31 13:39 16:15 18:38 19:57',
+        '2020-06-21': '04:30 06:17 13:38 17:17 20:49 22:21',
+      },
+    },
     {
       loc: { cc: 'SA', lat: 21.427009, lon: 39.828685, tz: 'Asia/Riyadh' },
       rows: {
@@ -221,8 +248,8 @@ describe('published timetables', () => {
     },
   ];
   const minutes = (hm) => Number(hm.slice(0, 2)) * 60 + Number(hm.slice(3));
-  for (const { loc, rows } of tables) {
-    test(`${loc.cc} (${P.methodFor(loc.cc)}) within 2 minutes`, () => {
+  for (const { loc, rows, within = 2 } of tables) {
+    test(`${loc.cc} (${P.methodFor(loc.cc)}) within ${within} minute(s)`, () => {
       setup({ location: loc });
       for (const [date, line] of Object.entries(rows)) {
         const r = P.compute(new Date(`${date}T09:00:00Z`));
@@ -230,7 +257,7 @@ describe('published timetables', () => {
         PRAYERS.forEach((k, i) => {
           assert.equal(ymdIn(r.times[k], loc.tz), date, `${date} ${k} date`);
           const diff = minutes(hmIn(r.times[k], loc.tz)) - minutes(want[i]);
-          assert.ok(Math.abs(diff) <= 2, `${date} ${k}: ${hmIn(r.times[k], loc.tz)} vs ${want[i]}`);
+          assert.ok(Math.abs(diff) <= within, `${date} ${k}: ${hmIn(r.times[k], loc.tz)} vs ${want[i]}`);
         });
       }
     });

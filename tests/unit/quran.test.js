@@ -148,7 +148,9 @@ const click = (sel) => {
 };
 
 test('text scale moves in exact tenths and stops at 0.8 and 1.8', async () => {
+  globalThis.fetch = fetchStub(() => jsonResponse(TEXT));
   await Q.loadQuran();
+  Q.open('surahs');
   state.fontQuran = 1;
   Q.render(root);
   click('[data-surah="1"]');
@@ -196,6 +198,7 @@ test('khatmah: the thirtieth mark completes once, marks stay, reset keeps the co
 
 test('a malformed stored khatmah is repaired rather than counted twice', () => {
   state.khatmah = { done: [3, 3, '4', 31, 5], dates: null, total: -1 };
+  Q.open('juz');
   Q.render(root);
   click('[data-juz="6"]');
   assert.deepEqual(state.khatmah.done, [3, 5, 6]);
