@@ -36,8 +36,11 @@ test-host: build
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
+# Twice: in UTC, and at UTC+14 where the date differs from UTC for most of
+# the day, so a test that leans on the machine's zone fails at once.
 test-unit:
-	node --test tests/unit/
+	TZ=UTC node --test tests/unit/
+	TZ=Pacific/Kiritimati node --test tests/unit/
 
 test-e2e:
 	@if ls tests/e2e/*.test.js >/dev/null 2>&1; then node --test --test-concurrency=1 tests/e2e/; fi

@@ -3,15 +3,15 @@
 // page's timers run on Playwright's fake clock so the waits cost nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { host, browser, useHost, newContext } from './harness.js';
+import { host, browser, useHost, newContext, QUIET_TIME } from './harness.js';
 
 useHost();
 
 const MAIN = /\/v-[0-9a-f]{8}\/src\/main\.js$/;
 
 test('watchdog: a hung start purges once, then shows the recovery page; its button retries', async () => {
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
-  await ctx.clock.install();
+  const ctx = await newContext(browser, { serviceWorkers: 'block', clock: null });
+  await ctx.clock.install({ time: QUIET_TIME });
   const hang = () => {}; // never answered
   await ctx.route(MAIN, hang);
   const page = await ctx.newPage();
@@ -48,8 +48,8 @@ test('watchdog: a hung start purges once, then shows the recovery page; its butt
 });
 
 test('purge guard: stale shell caches of another build go, once per build and tab', async () => {
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
-  await ctx.clock.install();
+  const ctx = await newContext(browser, { serviceWorkers: 'block', clock: null });
+  await ctx.clock.install({ time: QUIET_TIME });
   const page = await ctx.newPage();
   await page.goto(host.url);
   await page.waitForSelector('#app');

@@ -142,10 +142,25 @@ export function launchBrowser(opts = {}) {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, ...opts });
 }
 
+// A fixed instant for pages whose test is not about time passing: 10:00 in
+// Riyadh and 07:00 in London on a Saturday, away from every prayer alert of
+// the places the tests use.
+export const QUIET_TIME = new Date('2026-03-07T07:00:00Z');
+
+// A page clock paused at `at`: nothing moves until the test runs it.
+export async function pauseClock(page, at) {
+  const ms = at instanceof Date ? at.getTime() : at;
+  await page.clock.install({ time: ms - 1000 });
+  await page.clock.pauseAt(ms);
+}
+
 // A fresh context that reaches only the host; outside hosts are answered by
-// `routes` (a map of URL glob or RegExp to a handler) or aborted.
-export async function newContext(browser, { routes = [], ...options } = {}) {
+// `routes` (a map of URL glob or RegExp to a handler) or aborted. Its pages
+// read `clock` as the time (timers still run); `clock: null` leaves the
+// clock to the test.
+export async function newContext(browser, { routes = [], clock = QUIET_TIME, ...options } = {}) {
   const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', ...options });
+  if (clock) await ctx.clock.setFixedTime(clock);
   // The last registered route runs first, so the catch-all goes in before
   // the test's own routes.
   await ctx.route(/^https?:\/\/(?!127\.0\.0\.1[:/]|localhost[:/])/, (route) => route.abort('blockedbyclient'));

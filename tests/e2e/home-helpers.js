@@ -2,9 +2,11 @@
 // instant under Playwright's clock, with notifications, audio starts and the
 // Android bridge recorded, and the day's times read from the page's own
 // prayer module.
-import { newContext } from './harness.js';
+import { newContext, pauseClock } from './harness.js';
 
 export const MIN = 60 * 1000;
+// Page time that passes during bootAt(): the first alert step runs at at + BOOT_MS.
+export const BOOT_MS = 100;
 export const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
 
 // Runs in the page before any module: records what the app does.
@@ -31,6 +33,17 @@ function spies({ android, refusePlay }) {
   };
   HTMLMediaElement.prototype.pause = function () { this.__paused = true; };
   window.__refusePlay = refusePlay;
+  // Online as far as the page can tell, whatever this machine's network
+  // (Chromium reports offline where loopback is the only interface).
+  Object.defineProperty(Navigator.prototype, 'onLine', { configurable: true, get: () => true });
+  // Paths of the page's own fetches, once answered.
+  window.__fetched = [];
+  const fetch0 = window.fetch;
+  window.fetch = async (...args) => {
+    const res = await fetch0(...args);
+    window.__fetched.push(new URL(res.url || String(args[0]), location.href).pathname);
+    return res;
+  };
   if (android) {
     window.__sched = [];
     window.Android = {
@@ -44,7 +57,7 @@ function spies({ android, refusePlay }) {
 export async function bootAt(browser, host, at, {
   settings = {}, lang = 'en', notifications = false, android = false, refusePlay = false, hash = '',
 } = {}) {
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
+  const ctx = await newContext(browser, { serviceWorkers: 'block', clock: null });
   if (notifications) await ctx.grantPermissions(['notifications']);
   const rec = { lang, onboarded: true, location: RIYADH, ...settings };
   await ctx.addInitScript((r) => {
@@ -57,8 +70,13 @@ export async function bootAt(browser, host, at, {
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.clock.install({ time: at });
+  // The clock stands still at `at` while the page loads, however long that
+  // takes; after the first drawing it moves on by BOOT_MS only, to let the
+  // start-up past its wait for the paint.
+  await pauseClock(page, at);
   await page.goto(host.url + hash);
+  await page.waitForSelector('#app #view > *');
+  await page.clock.runFor(BOOT_MS);
   // Wait for the whole start-up, not just the first drawing: the first
   // alert step and the native schedule run after the paint.
   await page.waitForSelector('#app[data-ready] #view > *');

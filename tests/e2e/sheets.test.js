@@ -162,7 +162,8 @@ test('calculation sheet: method, school, time format and clamped offsets', async
     await page.click('.sheet [data-p="dhuhr"][data-step="-1"]');
     assert.deepEqual(await shown(), ['+60', '0', '-1', '+4', '0', '-60']);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.p), 'dhuhr');
-    let rec = await stored(page, (r) => r.offsets.asr === 4);
+    // The last of the four steps is dhuhr's: wait for the record that holds it.
+    let rec = await stored(page, (r) => r.offsets.dhuhr === -1);
     assert.deepEqual(rec.offsets, { fajr: 60, sunrise: 0, dhuhr: -1, asr: 4, maghrib: 0, isha: -60 });
 
     // School: Hanafi moves Asr later, and the automatic label names it.

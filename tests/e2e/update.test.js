@@ -8,6 +8,7 @@ import { cpSync, readdirSync, mkdtempSync, mkdirSync, readFileSync, rmSync, appe
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost, launchBrowser, newContext, fakePublisher, ROOT } from './harness.js';
+import { bootAt, timesAt, appModule, record, MIN } from './home-helpers.js';
 
 const PACK = join(ROOT, 'build/host/farsel-pack');
 const MARK = '// newer build made by the update test';
@@ -18,6 +19,7 @@ let site;
 let work;
 let newer;
 let builtIn;
+let newest;
 const manifestOf = (dir) => JSON.parse(readFileSync(join(dir, 'app-manifest.json'), 'utf8'));
 
 before(async () => {
@@ -38,6 +40,12 @@ before(async () => {
   });
   newer = manifestOf(join(work, 'newer'));
   assert.ok(newer.built > builtIn.built && newer.version !== builtIn.version && newer.shell !== builtIn.shell);
+  // And one more, for the automatic update that waits for the adhan.
+  appendFileSync(join(work, 'app/src/update.js'), MARK + ' (again)\n');
+  execFileSync(PACK, ['--app', join(work, 'app'), '--extras', 'tools/payload-extras.txt', '--out', join(work, 'newest')], {
+    cwd: ROOT, env: { ...process.env, SOURCE_DATE_EPOCH: String(builtIn.built + 7200) }, stdio: 'pipe',
+  });
+  newest = manifestOf(join(work, 'newest'));
 });
 
 after(async () => {
@@ -110,4 +118,55 @@ test('a manual check says "latest" without a newer payload, then reloads once in
   await page.waitForSelector('#app');
   assert.equal(await check(page, true), 'latest');
   await ctx.close();
+});
+
+test('an automatic update waits for the adhan to end, then moves to the new build', async () => {
+  const NIGHT = new Date('2026-03-07T03:00:00+03:00');
+  const sounds = { fajr: 'adhan-talwa', sunrise: 'silent', dhuhr: 'adhan-talwa', asr: 'adhan-talwa', maghrib: 'adhan-talwa', isha: 'adhan-talwa' };
+  let { ctx, page } = await bootAt(browser, host, NIGHT);
+  const T = await timesAt(page, NIGHT);
+  await ctx.close();
+
+  ({ ctx, page } = await bootAt(browser, host, new Date(T.dhuhr + 30000), { settings: { sounds } }));
+  try {
+    const versionChecks = () => page.evaluate(() => window.__fetched.filter((p) => p === '/__farsel/version').length);
+    const checksReach = async (n) => {
+      const deadline = Date.now() + 20000;
+      while (await versionChecks() < n) {
+        assert.ok(Date.now() < deadline, `version checks stayed below ${n}`);
+        await page.waitForTimeout(50);
+      }
+      await page.waitForTimeout(300); // room for a reload that must not come
+    };
+    const shellOf = () => page.evaluate(() => document.querySelector('meta[name="app-version"]')?.content);
+    const loads = [];
+    page.on('framenavigated', (f) => { if (f === page.mainFrame()) loads.push(f.url()); });
+
+    // The dhuhr adhan plays through the alerts' own player, outside the page.
+    assert.deepEqual((await record(page)).plays, ['audio/talwa.mp3']);
+    assert.equal(await appModule(page, 'notify.js', (m) => m.isPlaying()), true);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('audio, video').length), 0);
+    await checksReach(1); // the page has recorded the host's version
+
+    rmSync(join(work, 'site'), { recursive: true });
+    cpSync(join(work, 'newest'), join(work, 'site'), { recursive: true });
+    const pass = await fetch(host.url + '__farsel/update');
+    assert.equal((await pass.text()).trim(), newest.version);
+
+    // The first automatic run finds the new version while the adhan plays.
+    await page.clock.runFor(15000);
+    await checksReach(2);
+    assert.deepEqual(loads, [], 'no reload during the adhan');
+    const current = await shellOf();
+    assert.notEqual(current, newest.shell);
+
+    // The adhan ends; the next run moves the page to the new build.
+    await page.evaluate(() => { window.__player.__paused = true; });
+    assert.equal(await appModule(page, 'notify.js', (m) => m.isPlaying()), false);
+    await page.clock.runFor(30 * MIN);
+    await page.waitForFunction((s) => document.querySelector('meta[name="app-version"]')?.content === s, newest.shell, { timeout: 20000 });
+    assert.equal(loads.length, 1);
+  } finally {
+    await ctx.close();
+  }
 });
