@@ -1,4 +1,4 @@
-import { test, describe, beforeEach, afterEach, mock } from 'node:test';
+import { test, describe, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { parseHTML } from 'linkedom';
 import { readFileSync } from 'node:fs';
@@ -284,10 +284,7 @@ describe('Android schedule', () => {
     sent.length = 0;
     located.length = 0;
     globalThis.Android = { scheduleAdhan: (s) => sent.push(JSON.parse(s)), setLoc: (s) => located.push(JSON.parse(s)) };
-    // Half past midnight in Riyadh: all seven days' prayers are still ahead.
-    mock.timers.enable({ apis: ['Date'], now: Date.UTC(2026, 2, 6, 21, 30) });
   });
-  afterEach(() => mock.timers.reset());
 
   // 03:00 in Riyadh, before fajr: all six of today are still ahead.
   const EARLY = new Date('2026-03-07T00:00:00Z');
