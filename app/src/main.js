@@ -198,8 +198,11 @@ function render() {
   if (!view) return;
   const v = VIEWS[cur];
   if (!v) return;
+  // A redraw replaces every control: keep keyboard users where they were.
+  const focused = view.contains(document.activeElement) ? document.activeElement : null;
   if (cur === 'currency') v.render(view);
   else v.render(view, api);
+  if (focused && !focused.isConnected) M.ui.sameControl(focused)?.focus({ preventScroll: true });
   drawTabs();
 }
 

@@ -88,13 +88,25 @@ function onKey(e) {
   }
 }
 
+// The control that stands for `el` now: `el` itself, or, when its view was
+// redrawn meanwhile (a timer, a rates refresh), the new copy of it, found by
+// its id, action or tab.
+export function sameControl(el) {
+  if (!el || el.isConnected) return el;
+  for (const attr of ['id', 'data-act', 'data-tab']) {
+    const v = el.getAttribute?.(attr);
+    if (v) return document.querySelector(`[${attr}="${v.replace(/["\\]/g, '\\$&')}"]`);
+  }
+  return null;
+}
+
 export function closeSheet() {
   if (!wrap) return;
   const w = wrap;
   wrap = null;
   w.remove();
   document.body.classList.remove('no-scroll');
-  const back = lastFocus;
+  const back = sameControl(lastFocus);
   lastFocus = null;
   try {
     if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });

@@ -26,7 +26,7 @@ test('at fajr the view redraws within a second and the alert fires once', async 
     assert.equal(await skyClass(page), 'sky sky-night');
     assert.ok((await rowState(page)).includes('isha cur'));
     assert.ok((await rowState(page)).includes('fajr next'));
-    // The clock runs on while the page boots: at most three seconds left.
+    // The clock stood still while the page booted: just under three seconds left.
     assert.match(await page.textContent('.countdown'), /^00:00:0[0-3]$/);
 
     await page.clock.runFor(3000);

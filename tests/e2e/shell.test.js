@@ -164,6 +164,11 @@ test('keyboard: sheets open and close by keyboard, focus returns, one sheet at a
     await page.waitForSelector('.sheet-wrap.on');
     assert.equal(await focused(), 'close');
     assert.equal(await page.evaluate(() => document.body.classList.contains('no-scroll')), true);
+    // The view beneath is redrawn meanwhile (as a rates refresh does): the
+    // way back leads to the new copy of the chip.
+    const chip = await page.$('#view [data-act="loc"]');
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    assert.equal(await chip.evaluate((el) => el.isConnected), false);
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('.sheet-wrap').count(), 0);
     assert.equal(await focused(), 'loc');
