@@ -9,6 +9,8 @@ libcurl4-openssl-dev libssl-dev libgtest-dev g++-mingw-w64-x86-64-posix
 nodejs npm chromium tzdata"
 # Benchmarks and the recordings generator; small, so always present.
 PACKAGES="$PACKAGES wrk hyperfine nginx-light espeak-ng sox lame librsvg2-bin imagemagick"
+# The audio page tests run its download script and check its archives.
+PACKAGES="$PACKAGES curl unzip python3"
 
 missing=""
 for p in $PACKAGES; do

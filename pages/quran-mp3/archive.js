@@ -1,7 +1,7 @@
 // The files of a whole-recording download: the read-me page, the download
 // script for the chosen system (or a page of links for phones) and the
 // plain list of links.
-import { esc, isolateFileNames } from './text.js';
+import { esc, fileNamesHtml } from './text.js';
 
 // ctx: { os, lang, dir, tr(key, vars), num(n), reciter, label, folder,
 //        list (surah numbers), base (the recording's address, ending in "/"),
@@ -124,7 +124,7 @@ function macScript({ folder, base, list }) {
 const PAGE_STYLE = 'body{font:16px/1.7 system-ui,"Segoe UI",Tahoma,sans-serif;margin:0;background:#f6f3ea;color:#14213d}' +
   'main{max-width:760px;margin:0 auto;padding:24px 18px 40px}header{background:#0f2a5a;color:#fff;border-radius:14px;padding:22px 20px;margin-bottom:18px}' +
   'header h1{margin:0 0 6px;font-size:1.45em;color:#f2c94c}header p{margin:0;opacity:.9}h2{font-size:1.15em;color:#0f2a5a;border-bottom:2px solid #d4a72c;padding-bottom:4px;margin-top:26px}' +
-  'code,.ltr{direction:ltr;unicode-bidi:isolate}code{background:#fff;border:1px solid #e4dcc4;border-radius:6px;padding:1px 6px}' +
+  'code,.ltr,.fname{direction:ltr;unicode-bidi:isolate}.fname{white-space:nowrap}code{background:#fff;border:1px solid #e4dcc4;border-radius:6px;padding:1px 6px}' +
   '.note{background:#fff7dd;border:1px solid #ecd48a;border-radius:10px;padding:10px 14px}li{margin:6px 0}a{color:#0f4fa8}' +
   'footer{margin-top:30px;font-size:.92em;opacity:.85}' +
   '@media (prefers-color-scheme:dark){body{background:#0c1526;color:#e8ecf4}h2{color:#f2c94c}code{background:#15213a;border-color:#2b3a5c}.note{background:#2a2410;border-color:#6b5a1e}a{color:#8fb8ff}}';
@@ -135,7 +135,7 @@ function page(ctx, title, body) {
 }
 
 // Texts of the read-me keep file names left to right.
-const txt = (ctx, key, vars) => esc(isolateFileNames(ctx.tr(key, vars)));
+const txt = (ctx, key, vars) => fileNamesHtml(ctx.tr(key, vars));
 
 function readMe(ctx) {
   const vars = { n: ctx.num(ctx.list.length), folder: ctx.folder, name: ctx.reciter, label: ctx.label };

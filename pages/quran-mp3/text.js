@@ -2,6 +2,15 @@
 // here, so it can be tested on its own.
 
 export const HAFS = 'حفص عن عاصم';
+
+// The page languages in selector order: code, own name, direction.
+export const LANGS = [
+  ['ar', 'العربية', 'rtl'], ['en', 'English', 'ltr'], ['fr', 'Français', 'ltr'], ['es', 'Español', 'ltr'],
+  ['de', 'Deutsch', 'ltr'], ['pt', 'Português', 'ltr'], ['ru', 'Русский', 'ltr'], ['tr', 'Türkçe', 'ltr'],
+  ['fa', 'فارسی', 'rtl'], ['ur', 'اردو', 'rtl'], ['hi', 'हिन्दी', 'ltr'], ['bn', 'বাংলা', 'ltr'],
+  ['id', 'Bahasa Indonesia', 'ltr'], ['zh', '中文', 'ltr'], ['ja', '日本語', 'ltr'], ['ko', '한국어', 'ltr'],
+  ['vi', 'Tiếng Việt', 'ltr'], ['ta', 'தமிழ்', 'ltr'], ['sw', 'Kiswahili', 'ltr'], ['ha', 'Hausa', 'ltr'],
+];
 const RW_KEY = { 'حفص عن عاصم': 'rw_hafs', 'ورش عن نافع': 'rw_warsh', 'قالون عن نافع': 'rw_qalun', 'الدوري عن أبي عمرو': 'rw_duri', 'شعبة عن عاصم': 'rw_shubah' };
 const TY_KEY = { 'مرتل': 'ty_murattal', 'مجود': 'ty_mujawwad', 'معلّم': 'ty_muallim', 'تلاوة مميزة': 'ty_special' };
 
@@ -85,10 +94,12 @@ export function guessOs(ua, touchPoints) {
   return 'win';
 }
 
-// File names such as "1-Read-me.html" read left to right inside
-// right-to-left text.
-export function isolateFileNames(text) {
-  return String(text).replace(/\d-[A-Za-z][A-Za-z-]*\.(?:bat|command|html)/g, m => `\u2066${m}\u2069`);
+// File names ("1-Read-me.html", "2-Download-Quran.bat", "001.mp3") read
+// left to right and stay whole inside right-to-left text: the text is
+// escaped and each name is wrapped in a left-to-right isolate.
+const FILE_NAME = /[A-Za-z0-9][A-Za-z0-9_-]*\.(?:bat|command|html|txt|mp3|zip)\b|\.mp3\b/g;
+export function fileNamesHtml(text) {
+  return esc(text).replace(FILE_NAME, m => `<bdi dir="ltr" class="fname">${m}</bdi>`);
 }
 
 export function surahFile(n) {

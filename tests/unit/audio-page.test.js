@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { norm, digits, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, folderName, archiveName, isolateFileNames } from '../../pages/quran-mp3/text.js';
+import { norm, digits, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, folderName, archiveName, fileNamesHtml } from '../../pages/quran-mp3/text.js';
 import { crc32, dosTime } from '../../pages/quran-mp3/zip.js';
 
 const DICT = {
@@ -93,9 +93,11 @@ test('folder names keep only safe characters', () => {
   assert.equal(archiveName('X - Y', 'mac'), 'Quran-MP3 - X - Y - Mac.zip');
 });
 
-test('file names in toasts are isolated left to right', () => {
-  assert.equal(isolateFileNames('افتح 1-Read-me.html ثم 2-Download-Quran.bat'),
-    'افتح \u20661-Read-me.html\u2069 ثم \u20662-Download-Quran.bat\u2069');
+test('file names are escaped text isolated left to right', () => {
+  const bdi = (n) => `<bdi dir="ltr" class="fname">${n}</bdi>`;
+  assert.equal(fileNamesHtml('افتح 1-Read-me.html ثم 2-Download-Quran.bat'), `افتح ${bdi('1-Read-me.html')} ثم ${bdi('2-Download-Quran.bat')}`);
+  assert.equal(fileNamesHtml('من 001.mp3 إلى 114.mp3، وامتداد .mp3'), `من ${bdi('001.mp3')} إلى ${bdi('114.mp3')}، وامتداد ${bdi('.mp3')}`);
+  assert.equal(fileNamesHtml('<b>&"\''), '&lt;b&gt;&amp;&quot;&#39;');
 });
 
 test('CRC-32 of known vectors, and DOS time', () => {

@@ -1,0 +1,84 @@
+// The Quran audio page: time from navigation start until the page is usable
+// (the reciter list and the surah grid drawn, and the next frame painted),
+// and the time to build and hand over a whole-recording archive (zip built
+// in memory, object address made, download started), in headless Chromium
+// against the real host on loopback. Prints the median of N runs of each.
+//
+//   node bench/audio-page.mjs [runs]     (default 15; needs build/farsel)
+//
+// Targets: usable within 300 ms; archive within 50 ms.
+import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
+
+const RUNS = Math.max(1, Number(process.argv[2]) || 15);
+
+const PROBE = () => {
+  const obs = new MutationObserver(() => {
+    if (!document.querySelector('#rec .tile') || !document.querySelector('#r-list .r-item')) return;
+    obs.disconnect();
+    const drawn = performance.now();
+    requestAnimationFrame(() => { window.__usable = { drawn, frame: performance.now() }; });
+  });
+  obs.observe(document, { childList: true, subtree: true });
+};
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+const host = await startHost();
+const browser = await launchBrowser({
+  args: [...CHROMIUM_ARGS, '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'],
+});
+try {
+  const url = `${host.url}quran-mp3.html?lang=ar`;
+  const loads = [];
+  for (let i = 0; i < RUNS; i++) {
+    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, acceptDownloads: true });
+    await ctx.addInitScript(PROBE);
+    const page = await ctx.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.__usable, null, { timeout: 15000 });
+    loads.push(await page.evaluate(() => window.__usable));
+    await ctx.close();
+  }
+
+  // The archive: from the press of the button until the download has been
+  // handed to the browser (the page's own code path, timed inside the page).
+  const ctx = await browser.newContext({ acceptDownloads: true });
+  const page = await ctx.newPage();
+  await page.goto(url);
+  await page.waitForSelector('#rec .tile');
+  const zips = {};
+  for (const os of ['win', 'mac', 'phone']) {
+    await page.click(`#rec [data-os="${os}"]`);
+    zips[os] = [];
+    for (let i = 0; i < RUNS; i++) {
+      const dl = page.waitForEvent('download');
+      const ms = await page.evaluate(() => {
+        const button = document.querySelector('#rec [data-act="zip"]');
+        let done = 0;
+        const orig = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function click() { orig.call(this); done = performance.now(); };
+        const t0 = performance.now();
+        button.click();
+        HTMLAnchorElement.prototype.click = orig;
+        return done - t0;
+      });
+      await (await dl).cancel();
+      zips[os].push(ms);
+    }
+  }
+  await ctx.close();
+
+  const d = median(loads.map((x) => x.drawn));
+  const f = median(loads.map((x) => x.frame));
+  console.log(`page usable        median ${d.toFixed(1)} ms to the drawn catalogue, ${f.toFixed(1)} ms to its frame (${RUNS} runs; target 300 ms)`);
+  for (const [os, xs] of Object.entries(zips)) {
+    console.log(`archive (${os.padEnd(5)})    median ${median(xs).toFixed(1)} ms, worst ${Math.max(...xs).toFixed(1)} ms to build and start the download (${RUNS} runs; target 50 ms)`);
+  }
+} finally {
+  await browser.close();
+  await host.stop();
+}
