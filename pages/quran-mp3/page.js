@@ -308,6 +308,11 @@ function start() {
   load();
   $('#lang').innerHTML = LANGS.filter(([code]) => DICT[code]).map(([code, name, dir]) => `<option value="${code}" lang="${code}" dir="${dir}">${esc(name)}</option>`).join('');
   document.body.addEventListener('click', onClick);
+  // A middle click opens the surah in a background tab: it counts as opened.
+  document.body.addEventListener('auxclick', e => {
+    const tile = e.button === 1 && e.target.closest('#rec .tile');
+    if (tile) markOpened(tile);
+  });
   $('#lang').addEventListener('change', e => {
     saved.lang = e.target.value;
     save();
