@@ -16,10 +16,10 @@
 #include <string>
 
 #include "manifest.h"
+#include "pack_radio.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
 
 namespace {
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     fs::path rel = fs::relative(it->path(), appDir);
     if (hidden(rel)) continue;
     std::string name = rel.generic_string();
-    if (name == kManifestName) continue;
+    if (name == kManifestName || name == std::string(kRadioDir) + std::string(kManifestName)) continue;
     if (!safeName(name)) return fail("unsafe payload name: " + name);
     if (!readFile(it->path(), files[name])) return fail("cannot read " + it->path().string());
   }
@@ -149,6 +149,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The radio is built first: its files are part of the main payload.
+  const std::int64_t built = buildTime(appDir);
+  if (std::string err = packRadio(files, built); !err.empty()) return fail(err);
+
   // The build folder: a copy of src/ and i18n/ named by their content.
   auto isShellCode = [](const std::string& n) { return n.starts_with("src/") || n.starts_with("i18n/"); };
   const std::string build = "v-" + digestOf(files, isShellCode).substr(0, 8);
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
   Manifest m;
   m.app = kAppId;
   m.shell = shell;
-  m.built = buildTime(appDir);
+  m.built = built;
   for (const auto& [name, data] : files)
     m.files[name] = FileEntry{plat::sha256hex(data), static_cast<std::int64_t>(data.size())};
   m.version = plat::sha256hex(filesDigestJson(m.files)).substr(0, 12);

@@ -1,0 +1,164 @@
+// The radio's live player against local fake streams.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHost } from './harness.js';
+import { startStreams, launchRadioBrowser, radioContext, setNetwork } from './radio-fakes.js';
+
+let host, streams, browser;
+before(async () => {
+  host = await startHost();
+  streams = await startStreams();
+  browser = await launchRadioBrowser(streams.port);
+});
+after(async () => {
+  await browser?.close();
+  await streams?.close();
+  await host?.stop();
+});
+
+const NOW = new Date('2026-03-02T08:00:00Z');
+const status = (page) => page.locator('#status').textContent();
+const waitStatus = (page, text, timeout = 15000) =>
+  page.waitForFunction((t) => document.getElementById('status').textContent === t, text, { timeout });
+
+async function open(query = '', opts = {}) {
+  const { ctx, calls } = await radioContext(browser, opts);
+  const page = await ctx.newPage();
+  if (opts.clock !== false) await page.clock.install({ time: NOW });
+  await page.goto(`${host.url}radio/${query}`);
+  return { ctx, page, calls };
+}
+
+function reset() {
+  for (const k of Object.keys(streams.mode)) delete streams.mode[k];
+  streams.log.length = 0;
+}
+
+test('French once its dictionary arrives, idle until the first press, which plays the stream', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=fr', { clock: false });
+  await page.waitForFunction(() => document.querySelector('[data-tab=live]').textContent === 'En direct');
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
+  assert.equal(await status(page), 'Appuyez sur lecture pour écouter en direct');
+  await page.waitForTimeout(500);
+  assert.equal(streams.requests('stream.radiojar.com'), 0, 'nothing loads before play');
+  await page.click('#playBtn');
+  await waitStatus(page, 'En direct maintenant');
+  assert.ok(await page.evaluate(() => document.getElementById('app').classList.contains('playing')));
+  const src = await page.evaluate(() => document.getElementById('liveAudio').src);
+  assert.match(src, /^https:\/\/stream\.radiojar\.com\/8s5u5tpdtwzuv\?_=\d+$/);
+  // The language is kept for the next start.
+  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('quran-radio:v1')).lang), 'fr');
+  await ctx.close();
+});
+
+test('failing addresses are retried after 2, 4, 8, 16, 30 and 30 s, in turn', async () => {
+  reset();
+  streams.mode['stream.radiojar.com'] = 'fail';
+  streams.mode['n04.radiojar.com'] = 'fail';
+  const { ctx, page } = await open('?lang=en');
+  await page.click('#playBtn');
+  const hosts = [];
+  for (const wait of [2, 4, 8, 16, 30, 30]) {
+    await waitStatus(page, `Connection lost, reconnecting in ${wait} s…`);
+    hosts.push(new URL(await page.evaluate(() => document.getElementById('liveAudio').src)).host);
+    await page.clock.runFor(1000);
+    assert.equal(await status(page), `Connection lost, reconnecting in ${wait - 1} s…`);
+    await page.clock.runFor((wait - 1) * 1000);
+  }
+  assert.deepEqual(hosts, ['stream.radiojar.com', 'n04.radiojar.com', 'stream.radiojar.com', 'n04.radiojar.com',
+    'stream.radiojar.com', 'n04.radiojar.com']);
+  // Nothing saved: still live, no switch to the offline radio.
+  assert.equal(await page.evaluate(() => document.getElementById('localAudio').getAttribute('src')), null);
+  // Stopping ends the countdown.
+  await page.click('#playBtn');
+  assert.equal(await status(page), 'Paused');
+  await ctx.close();
+});
+
+test('a stream that stops sending is given up after 12 s and reconnected', async () => {
+  reset();
+  streams.mode['stream.radiojar.com'] = 'stall';
+  const { ctx, page } = await open('?lang=en');
+  await page.click('#playBtn');
+  await waitStatus(page, 'Live now');
+  // The buffered two seconds run out; then the element waits.
+  await page.waitForFunction(() => document.getElementById('liveAudio').readyState < 3, null, { timeout: 20000 });
+  delete streams.mode['stream.radiojar.com'];
+  await page.clock.runFor(11000);
+  assert.notEqual(await status(page), 'Connection lost, reconnecting in 2 s…');
+  await page.clock.runFor(1500);
+  await waitStatus(page, 'Connection lost, reconnecting in 2 s…');
+  await page.clock.runFor(2000);
+  await waitStatus(page, 'Live now');
+  // The second attempt went to the next address.
+  assert.match(await page.evaluate(() => document.getElementById('liveAudio').src), /^https:\/\/n04\.radiojar\.com\//);
+  await ctx.close();
+});
+
+test('going offline shows the offline status; the network coming back resumes live', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=en', { clock: false });
+  await page.click('#playBtn');
+  await waitStatus(page, 'Live now');
+  await setNetwork(ctx, page, false);
+  assert.equal(await status(page), 'No internet. Will reconnect automatically when it returns.');
+  assert.equal(await page.locator('#netChip').textContent(), 'Offline');
+  assert.ok(await page.locator('#offCard').isVisible());
+  await setNetwork(ctx, page, true);
+  await waitStatus(page, 'Live now');
+  assert.equal(await page.locator('#netChip').textContent(), 'Online');
+  await ctx.close();
+});
+
+test('a playlist the element cannot play itself goes through hls.js at its lowest rendition', async () => {
+  reset();
+  streams.resetHls();
+  const { ctx, page } = await open('?lang=en', { clock: false });
+  await page.evaluate(() => {
+    const own = HTMLMediaElement.prototype.canPlayType;
+    HTMLMediaElement.prototype.canPlayType = function (t) { return /mpegurl/i.test(t) ? '' : own.call(this, t); };
+  });
+  await page.click('[data-st=jazeera]');
+  await waitStatus(page, 'Live now', 30000);
+  assert.ok(await page.evaluate(() => !!window.Hls), 'hls.js was loaded');
+  assert.ok(await page.evaluate(() => document.querySelector('script[src$="vendor/hls.min.js"]') !== null));
+  const segs = streams.log.filter((e) => e.path.endsWith('.ts')).map((e) => e.path.split('/').pop());
+  assert.ok(segs.length > 0);
+  assert.ok(segs.every((s) => s.startsWith('low')), segs.join(' '));
+  assert.equal(await page.locator('#stName').textContent(), 'Al Jazeera');
+  assert.equal(await page.title(), 'Al Jazeera');
+  await ctx.close();
+});
+
+test('the lock screen shows the station and its play and pause act on live', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=en', { clock: false });
+  await page.keyboard.press('Space');
+  await waitStatus(page, 'Live now');
+  const meta = await page.evaluate(() => {
+    const m = navigator.mediaSession.metadata;
+    return { title: m.title, artist: m.artist, art: m.artwork.map((a) => a.sizes + ' ' + a.src.split('/').pop()) };
+  });
+  assert.deepEqual(meta, { title: 'Holy Quran Radio, Cairo', artist: 'Cairo · live', art: ['512x512 icon-512.png'] });
+  await ctx.close();
+});
+
+test('a broadcaster station opens the video player; back to radio plays Cairo; the station is not kept', async () => {
+  reset();
+  const { ctx, page, calls } = await open('?lang=en', { clock: false });
+  await page.click('[data-st=sawt]');
+  assert.ok(await page.locator('#dmBox').isVisible());
+  assert.ok(!(await page.locator('#stPanel').isVisible()));
+  assert.equal(await page.locator('#dmFrame').getAttribute('src'),
+    'https://www.dailymotion.com/embed/video/x8n6dqq?autoplay=1&queue-enable=false&sharing-enable=false&ui-start-screen-info=false');
+  assert.equal(await page.locator('#dmLink').getAttribute('href'), 'https://www.maspero.eg/stream/9');
+  await page.reload();
+  assert.equal(await page.locator('#stName').textContent(), 'Holy Quran Radio, Cairo');
+  await page.click('[data-st=general]');
+  await page.click('[data-act=dmclose]');
+  await waitStatus(page, 'Live now');
+  assert.equal(await page.locator('[data-st=cairo]').getAttribute('aria-pressed'), 'true');
+  assert.deepEqual(calls.resolver, []);
+  await ctx.close();
+});
