@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "embedded.h"
 #include "helpers.h"
@@ -119,6 +120,49 @@ TEST_F(Pack, IdsFollowTheirFiles) {
   // The old build folder and removed files leave the output.
   EXPECT_FALSE(fs::exists(out + "/" + buildOf(css.man)));
   EXPECT_FALSE(fs::exists(out + "/i18n"));
+}
+
+TEST_F(Pack, RadioScriptShellAndOwnManifest) {
+  writeFile(app + "/radio/index.html", "<html data-shell=\"@SHELL@\"><script src=\"app.@SHELL@.js\">");
+  writeFile(app + "/radio/sw.js", "const VERSION = '@SHELL@';");
+  writeFile(app + "/radio/app.css", "body{}");
+  writeFile(app + "/radio/src/20-b.js", "var b = 2;");
+  writeFile(app + "/radio/src/10-a.js", "var a = 1;\n");
+  writeFile(app + "/radio/i18n/fr.json", "{}");
+  const Packed p = pack();
+  ASSERT_EQ(p.rc, 0);
+  Manifest radio;
+  ASSERT_EQ(parseManifest(readFile(out + "/radio/app-manifest.json"), radio), "");
+  EXPECT_EQ(radio.app, "quran-radio");
+  EXPECT_EQ(radio.shell.size(), 10u);
+  EXPECT_EQ(radio.built, 1700000000);
+  EXPECT_EQ(radio.version, plat::sha256hex(filesDigestJson(radio.files)).substr(0, 12));
+  // One script from the parts in name order; the sources stay out.
+  const std::string js = "app." + radio.shell + ".js";
+  EXPECT_EQ(readFile(out + "/radio/" + js),
+            "(function () {\n'use strict';\n\n// 10-a.js\nvar a = 1;\n\n// 20-b.js\nvar b = 2;\n})();\n");
+  EXPECT_FALSE(fs::exists(out + "/radio/src"));
+  EXPECT_FALSE(fs::exists(out + "/radio/app.css"));
+  EXPECT_EQ(readFile(out + "/radio/index.html"),
+            "<html data-shell=\"" + radio.shell + "\"><script src=\"app." + radio.shell + ".js\">");
+  EXPECT_EQ(readFile(out + "/radio/sw.js"), "const VERSION = '" + radio.shell + "';");
+  std::set<std::string> names;
+  for (const auto& [name, e] : radio.files) {
+    names.insert(name);
+    EXPECT_EQ(e.hash, plat::sha256hex(readFile(out + "/radio/" + name))) << name;
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"app." + radio.shell + ".css", js, "i18n/fr.json", "index.html", "sw.js"}));
+  // The main manifest carries the radio's files, its manifest included.
+  EXPECT_EQ(p.man.files.count("radio/" + js), 1u);
+  EXPECT_EQ(p.man.files.count("radio/app-manifest.json"), 1u);
+
+  // A change to one part gives a new radio shell.
+  writeFile(app + "/radio/src/20-b.js", "var b = 3;");
+  pack();
+  Manifest again;
+  parseManifest(readFile(out + "/radio/app-manifest.json"), again);
+  EXPECT_NE(again.shell, radio.shell);
+  EXPECT_FALSE(fs::exists(out + "/radio/" + js));
 }
 
 TEST_F(Pack, MissingExtraFails) {
