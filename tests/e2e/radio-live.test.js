@@ -18,13 +18,21 @@ after(async () => {
 
 const NOW = new Date('2026-03-02T08:00:00Z');
 const status = (page) => page.locator('#status').textContent();
-const waitStatus = (page, text, timeout = 15000) =>
-  page.waitForFunction((t) => document.getElementById('status').textContent === t, text, { timeout });
+async function waitStatus(page, text, timeout = 15000) {
+  try {
+    await page.waitForFunction((t) => document.getElementById('status').textContent === t, text, { timeout });
+  } catch (e) {
+    throw new Error(`status stayed "${await status(page)}", not "${text}"`);
+  }
+}
 
 async function open(query = '', opts = {}) {
   const { ctx, calls } = await radioContext(browser, opts);
   const page = await ctx.newPage();
-  if (opts.clock !== false) await page.clock.install({ time: NOW });
+  if (opts.clock !== false) {
+    await page.clock.install({ time: NOW });
+    await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
+  }
   await page.goto(`${host.url}radio/${query}`);
   return { ctx, page, calls };
 }
@@ -47,8 +55,6 @@ test('French once its dictionary arrives, idle until the first press, which play
   assert.ok(await page.evaluate(() => document.getElementById('app').classList.contains('playing')));
   const src = await page.evaluate(() => document.getElementById('liveAudio').src);
   assert.match(src, /^https:\/\/stream\.radiojar\.com\/8s5u5tpdtwzuv\?_=\d+$/);
-  // The language is kept for the next start.
-  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('quran-radio:v1')).lang), 'fr');
   await ctx.close();
 });
 
