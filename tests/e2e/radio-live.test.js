@@ -88,8 +88,13 @@ test('a stream that stops sending is given up after 12 s and reconnected', async
   const { ctx, page } = await open('?lang=en');
   await page.click('#playBtn');
   await waitStatus(page, 'Live now');
-  // The buffered two seconds run out; then the element waits.
-  await page.waitForFunction(() => document.getElementById('liveAudio').readyState < 3, null, { timeout: 20000 });
+  // The buffered seconds run out and the element waits for good (it may
+  // dip and resume once before).
+  const waiting = () => page.evaluate(() => document.getElementById('liveAudio').readyState < 3);
+  for (let settled = 0; settled < 3;) {
+    await page.waitForTimeout(500);
+    settled = (await waiting()) ? settled + 1 : 0;
+  }
   delete streams.mode['stream.radiojar.com'];
   await page.clock.runFor(11000);
   assert.notEqual(await status(page), 'Connection lost, reconnecting in 2 s…');
