@@ -173,3 +173,44 @@ test('a broadcaster station opens the video player; back to radio plays Cairo; t
   assert.deepEqual(calls.resolver, []);
   await ctx.close();
 });
+
+test('the sleep timer stops live after 15 minutes and returns to Off', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=en');
+  await page.click('#playBtn');
+  await waitStatus(page, 'Live now');
+  await page.selectOption('#sleep', '15');
+  assert.equal(await page.locator('#sleepLeft').textContent(), 'Stops in 15:00');
+  await page.clock.runFor(14 * 60000);
+  assert.equal(await page.locator('#sleepLeft').textContent(), 'Stops in 1:00');
+  assert.equal(await status(page), 'Live now');
+  await page.clock.runFor(61000);
+  assert.equal(await status(page), 'Paused');
+  assert.equal(await page.locator('#sleep').inputValue(), '0');
+  assert.equal(await page.locator('#sleepLeft').textContent(), '');
+  await ctx.close();
+});
+
+test('the Makkah channel plays through hls.js, the other channel restarts, leaving the tab stops it', async () => {
+  reset();
+  streams.resetHls();
+  const { ctx, page } = await open('?lang=en', { clock: false });
+  await page.evaluate(() => {
+    const own = HTMLMediaElement.prototype.canPlayType;
+    HTMLMediaElement.prototype.canPlayType = function (t) { return /mpegurl/i.test(t) ? '' : own.call(this, t); };
+  });
+  await page.click('[data-tab=tv]');
+  assert.equal(await page.locator('#tvVideo').getAttribute('poster'), 'tv-poster.png');
+  await page.click('#tvWatch');
+  await page.waitForFunction(() => document.getElementById('tvStatus').textContent === 'Live now', null, { timeout: 30000 });
+  assert.ok(streams.log.some((e) => e.host === 'win.holol.com' && e.path === '/live/quran/playlist.m3u8'));
+  assert.ok(!(await page.locator('#tvWatch').isVisible()));
+  await page.click('[data-ch=madinah]');
+  await page.waitForFunction(() => document.getElementById('tvStatus').textContent === 'Live now', null, { timeout: 30000 });
+  assert.ok(streams.log.some((e) => e.path === '/live/sunnah/playlist.m3u8'));
+  await page.click('[data-tab=live]');
+  assert.ok(await page.evaluate(() => document.getElementById('tvVideo').paused));
+  await page.click('[data-tab=tv]');
+  assert.ok(await page.locator('#tvWatch').isVisible());
+  await ctx.close();
+});
