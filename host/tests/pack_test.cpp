@@ -132,7 +132,7 @@ TEST_F(Pack, RadioScriptShellAndOwnManifest) {
   const Packed p = pack();
   ASSERT_EQ(p.rc, 0);
   Manifest radio;
-  ASSERT_EQ(parseManifest(readFile(out + "/radio/app-manifest.json"), radio), "");
+  ASSERT_EQ(parseManifest(readFile(out + "/radio/app-manifest.json"), radio).text(), "");
   EXPECT_EQ(radio.app, "quran-radio");
   EXPECT_EQ(radio.shell.size(), 10u);
   EXPECT_EQ(radio.built, 1700000000);
@@ -160,7 +160,7 @@ TEST_F(Pack, RadioScriptShellAndOwnManifest) {
   writeFile(app + "/radio/src/20-b.js", "var b = 3;");
   pack();
   Manifest again;
-  parseManifest(readFile(out + "/radio/app-manifest.json"), again);
+  (void)parseManifest(readFile(out + "/radio/app-manifest.json"), again);
   EXPECT_NE(again.shell, radio.shell);
   EXPECT_FALSE(fs::exists(out + "/radio/" + js));
 }
