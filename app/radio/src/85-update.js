@@ -51,6 +51,7 @@ function startWorker(embed) {
     if (nothingPlays()) { reloaded = true; location.reload(); }
   });
   sw.register('sw.js', { updateViaCache: 'none' }).then(function (reg) {
+    if (!reg) return;
     setInterval(function () { reg.update().catch(function () {}); }, 10 * 60000);
   }).catch(function () { /* served without a worker */ });
 }
