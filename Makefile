@@ -9,7 +9,7 @@ JOBS ?= 2
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build windows run test test-host test-unit test-e2e bench clean
+.PHONY: all deps build windows run test test-host test-fuzz test-unit test-e2e bench clean
 
 all: build
 
@@ -28,13 +28,20 @@ windows: build
 run: build
 	./$(BUILD)/farsel
 
-test: build windows test-host test-unit test-e2e
+test: build windows test-host test-fuzz test-unit test-e2e
 
 test-host: build
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DFARSEL_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target runs for FUZZ_SECONDS over its corpus in host/fuzz/corpus.
+FUZZ_SECONDS ?= 20
+test-fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFARSEL_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	./host/fuzz/run.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 # Twice: in UTC, and at UTC+14 where the date differs from UTC for most of
 # the day, so a test that leans on the machine's zone fails at once.

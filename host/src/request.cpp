@@ -28,21 +28,17 @@ int hexVal(char c) {
   return -1;
 }
 
-bool parseInt(std::string_view s, std::int64_t& v) {
+// Decimal digits only: no sign, no blanks inside.
+bool parseDigits(std::string_view s, std::uint64_t& v) {
   if (s.empty()) return false;
-  bool neg = false;
-  if (s[0] == '+' || s[0] == '-') {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-    if (s.empty()) return false;
-  }
-  std::int64_t n = 0;
+  std::uint64_t n = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
-    if (n > (INT64_MAX - (c - '0')) / 10) return false;
-    n = n * 10 + (c - '0');
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (n > (UINT64_MAX - d) / 10) return false;
+    n = n * 10 + d;
   }
-  v = neg ? -n : n;
+  v = n;
   return true;
 }
 
@@ -107,45 +103,42 @@ std::string cleanName(std::string_view path) {
   return out;
 }
 
-RangeParse parseRanges(std::string_view h, std::uint64_t fileSize, std::vector<Range>& out) {
-  const auto size = static_cast<std::int64_t>(fileSize);
+RangeParse parseRanges(std::string_view h, std::uint64_t size, std::vector<Range>& out) {
   if (!h.starts_with("bytes=")) return RangeParse::invalid;
   h.remove_prefix(6);
   bool noOverlap = false;
-  while (true) {
+  for (;;) {
     auto comma = h.find(',');
     std::string_view ra = trimText(h.substr(0, comma));
     if (!ra.empty()) {
       auto dash = ra.find('-');
       if (dash == std::string_view::npos) return RangeParse::invalid;
       std::string_view a = trimText(ra.substr(0, dash)), b = trimText(ra.substr(dash + 1));
-      std::int64_t start, len;
       if (a.empty()) {
-        std::int64_t n;
-        if (b.empty() || b[0] == '-' || !parseInt(b, n) || n < 0) return RangeParse::invalid;
-        if (n > size) n = size;
-        start = size - n;
-        len = size - start;
-      } else {
-        std::int64_t i;
-        if (!parseInt(a, i) || i < 0) return RangeParse::invalid;
-        if (i >= size) {
+        // The last n bytes; none of an empty file, and "-0" asks for none.
+        std::uint64_t n;
+        if (!parseDigits(b, n)) return RangeParse::invalid;
+        if (n == 0 || size == 0) {
           noOverlap = true;
-          goto next;
-        }
-        start = i;
-        if (b.empty()) {
-          len = size - start;
         } else {
-          std::int64_t e;
-          if (!parseInt(b, e) || start > e) return RangeParse::invalid;
-          if (e >= size) e = size - 1;
-          len = e - start + 1;
+          if (n > size) n = size;
+          out.push_back({size - n, n});
         }
+      } else {
+        std::uint64_t first;
+        if (!parseDigits(a, first)) return RangeParse::invalid;
+        std::uint64_t last = size == 0 ? 0 : size - 1;
+        if (!b.empty()) {
+          std::uint64_t end;
+          if (!parseDigits(b, end) || first > end) return RangeParse::invalid;
+          if (end < last) last = end;
+        }
+        if (first >= size)
+          noOverlap = true;
+        else
+          out.push_back({first, last - first + 1});
       }
-      out.push_back({static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(len)});
     }
-  next:
     if (comma == std::string_view::npos) break;
     h.remove_prefix(comma + 1);
   }
