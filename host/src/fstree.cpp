@@ -8,29 +8,27 @@
 
 namespace fs = std::filesystem;
 
-bool Fsys::read(const Entry& e, std::uint64_t off, std::uint64_t len, std::string& out) const {
-  if (e.dir || off > e.size || len > e.size - off) return false;
-  if (e.inMemory) {
-    out.append(e.mem.data() + off, len);
-    return true;
-  }
-  std::ifstream f(plat::pathOf(e.path), std::ios::binary);
-  if (!f) return false;
-  f.seekg(static_cast<std::streamoff>(off));
-  std::size_t at = out.size();
-  out.resize(at + len);
-  f.read(out.data() + at, static_cast<std::streamsize>(len));
-  if (static_cast<std::uint64_t>(f.gcount()) != len) {
-    out.resize(at);
-    return false;
-  }
-  return true;
-}
-
 bool Fsys::readAll(std::string_view name, std::string& out) const {
   Entry e;
   if (!open(name, e) || e.dir) return false;
-  return read(e, 0, e.size, out);
+  if (e.inMemory) {
+    out.append(e.mem);
+    return true;
+  }
+  try {
+    std::ifstream f(plat::pathOf(e.path), std::ios::binary);
+    if (!f) return false;
+    const std::size_t at = out.size();
+    out.resize(at + e.size);
+    f.read(out.data() + at, static_cast<std::streamsize>(e.size));
+    if (static_cast<std::uint64_t>(f.gcount()) != e.size) {
+      out.resize(at);
+      return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 MemFs::MemFs(const std::map<std::string, std::string>& files) {
@@ -61,18 +59,28 @@ bool MemFs::open(std::string_view name, Entry& out) const {
   return false;
 }
 
+DiskFs::DiskFs(std::string root, const std::vector<std::string>& names) : root_(std::move(root)) {
+  for (const auto& name : names) {
+    if (!safeName(name)) continue;
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+      dirs_.insert(name.substr(0, slash));
+    files_.insert(name);
+  }
+}
+
 bool DiskFs::open(std::string_view name, Entry& out) const {
   out = Entry{};
-  if (!safeName(name)) return false;
+  if (dirs_.contains(name)) {
+    out.dir = true;
+    return true;
+  }
+  if (!files_.contains(name)) return false;
   std::string p = plat::join(root_, plat::nativeName(name));
   std::error_code ec;
-  auto st = fs::status(plat::pathOf(p), ec);
-  if (ec || !fs::exists(st)) return false;
-  out.dir = fs::is_directory(st);
-  if (!out.dir) {
-    out.size = fs::file_size(plat::pathOf(p), ec);
-    if (ec) return false;
-  }
+  auto st = fs::symlink_status(plat::pathOf(p), ec);
+  if (ec || !fs::is_regular_file(st)) return false;
+  out.size = fs::file_size(plat::pathOf(p), ec);
+  if (ec) return false;
   out.path = std::move(p);
   return true;
 }

@@ -23,8 +23,7 @@ class Fsys {
  public:
   virtual ~Fsys() = default;
   virtual bool open(std::string_view name, Entry& out) const = 0;
-  // Appends bytes [off, off+len) of a file entry to `out`.
-  bool read(const Entry& e, std::uint64_t off, std::uint64_t len, std::string& out) const;
+  // Appends the whole file to `out`.
   bool readAll(std::string_view name, std::string& out) const;
 };
 
@@ -43,12 +42,16 @@ class MemFs : public Fsys {
   std::vector<std::unique_ptr<std::string>> owned_;
 };
 
-// A payload folder on disk. Opens only names that cannot leave the folder.
+// A payload folder on disk. It opens exactly the names it is given (the
+// manifest's), compared byte for byte, so no alias of the file system (other
+// letter case, a trailing dot) reaches a file; and never a symbolic link.
 class DiskFs : public Fsys {
  public:
-  explicit DiskFs(std::string root) : root_(std::move(root)) {}
+  DiskFs(std::string root, const std::vector<std::string>& names);
   bool open(std::string_view name, Entry& out) const override;
 
  private:
   std::string root_;
+  std::set<std::string, std::less<>> files_;
+  std::set<std::string, std::less<>> dirs_;
 };

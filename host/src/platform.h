@@ -36,6 +36,10 @@ std::string nativeName(std::string_view name);
 // The local calendar time of `t`.
 std::tm localTime(std::time_t t);
 
+// Lets the process hold as many open files and sockets as the system
+// allows it (the soft limit raised toward the hard one).
+void raiseFileLimit();
+
 // Readies a listening socket (its native handle) before it is bound: on
 // Windows the port becomes exclusive, since a reusable address would let two
 // programs share it; elsewhere it may be bound again while old connections

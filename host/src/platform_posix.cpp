@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <boost/beast/http/status.hpp>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,6 +82,14 @@ std::tm localTime(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
+}
+
+void raiseFileLimit() {
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return;
+  constexpr rlim_t kEnough = 1 << 20;
+  lim.rlim_cur = lim.rlim_max == RLIM_INFINITY || lim.rlim_max > kEnough ? kEnough : lim.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &lim);
 }
 
 Status prepareListener(std::uintptr_t socket) {
@@ -210,6 +219,7 @@ struct Curl {
 
 std::mutex curlMu;
 Curl curl;
+std::string curlLoadError;  // the loader's text of the last failed load
 
 template <class F>
 bool sym(F& f, const char* name) {
@@ -221,13 +231,21 @@ bool curlAcquire() {
   std::lock_guard lock(curlMu);
   if (curl.users++ > 0) return true;
   curl.lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  // dlerror() reports once and then answers NULL.
+  if (!curl.lib) {
+    const char* e = dlerror();
+    curlLoadError = e ? e : "libcurl.so.4 not found";
+  }
   if (curl.lib && sym(curl.global_init, "curl_global_init") && sym(curl.global_cleanup, "curl_global_cleanup") &&
       sym(curl.easy_init, "curl_easy_init") && sym(curl.easy_setopt, "curl_easy_setopt") &&
       sym(curl.easy_perform, "curl_easy_perform") && sym(curl.easy_getinfo, "curl_easy_getinfo") &&
       sym(curl.easy_cleanup, "curl_easy_cleanup") && sym(curl.easy_strerror, "curl_easy_strerror") &&
       curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
     return true;
-  if (curl.lib) dlclose(curl.lib);
+  if (curl.lib) {
+    curlLoadError = "libcurl.so.4 lacks a function or failed to start";
+    dlclose(curl.lib);
+  }
   curl.lib = nullptr;
   curl.users = 0;
   return false;
@@ -252,7 +270,8 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   HttpReply r;
   HttpSession session;
   if (!session.ok()) {
-    r.err = std::string("cannot load libcurl: ") + (dlerror() ? dlerror() : "not found");
+    std::lock_guard lock(curlMu);
+    r.err = "libcurl unavailable: " + curlLoadError;
     return r;
   }
   CURL* c = curl.easy_init();
@@ -310,7 +329,8 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
 }
 
 Status writeFileSynced(const std::string& path, std::string_view data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A link planted in the store is never followed.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return Status::fail("open " + path + ": " + std::strerror(errno));
   const char* p = data.data();
   std::size_t left = data.size();

@@ -124,6 +124,9 @@ std::tm localTime(std::time_t t) {
   return tm;
 }
 
+// Sockets are not bounded by a descriptor table here.
+void raiseFileLimit() {}
+
 Status prepareListener(std::uintptr_t socket) {
   BOOL one = TRUE;
   if (setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),

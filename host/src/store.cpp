@@ -21,13 +21,44 @@ Status readManifest(const Fsys& fs, Manifest& m) {
   return {};
 }
 
+std::shared_ptr<const Fsys> folderTree(const std::string& dir, const Manifest& m) {
+  std::vector<std::string> names{std::string(kManifestName)};
+  for (const auto& [name, e] : m.files) names.push_back(name);
+  return std::make_shared<DiskFs>(dir, names);
+}
+
 namespace {
 
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream f(plat::pathOf(path), std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
+constexpr std::size_t kCurrentTxtLimit = 4096;
+
+// The text of current.txt. Anything but a readable plain file of a few
+// bytes (a folder, a link, a device, a read error) counts as no file.
+bool readCurrentTxt(const std::string& store, std::string& out) {
+  const fs::path p = plat::pathOf(plat::join(store, "current.txt"));
+  std::error_code ec;
+  const auto st = fs::symlink_status(p, ec);
+  if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) > kCurrentTxtLimit || ec) return false;
+  try {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+  } catch (const std::exception&) {
+    out.clear();
+    return false;
+  }
+}
+
+// The downloaded payload named `name`, when its folder (not a link) holds a
+// complete manifest.
+std::shared_ptr<const AppRoot> downloaded(const std::string& store, const std::string& name) {
+  const std::string dir = plat::join(store, name);
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(plat::pathOf(dir), ec))) return nullptr;
+  auto root = std::make_shared<AppRoot>();
+  if (!readManifest(DiskFs(dir, {std::string(kManifestName)}), root->man).ok()) return nullptr;
+  root->fsys = folderTree(dir, root->man);
+  return root;
 }
 
 }  // namespace
@@ -37,32 +68,44 @@ void initRoot() {
   builtIn->fsys = embeddedTree();
   (void)readManifest(*builtIn->fsys, builtIn->man);  // a broken built-in manifest still serves
   std::shared_ptr<const AppRoot> choice = builtIn;
-
-  const std::string store = appsDir();
-  std::string raw;
-  if (readText(plat::join(store, "current.txt"), raw)) {
-    if (std::string name = currentFolderName(raw); !name.empty()) {
-      auto disk = std::make_shared<AppRoot>();
-      disk->fsys = std::make_shared<DiskFs>(plat::join(store, name));
-      if (readManifest(*disk->fsys, disk->man).ok() && builtIn->man.built < disk->man.built) choice = disk;
+  try {
+    const std::string store = appsDir();
+    std::string raw;
+    if (readCurrentTxt(store, raw)) {
+      if (std::string name = currentFolderName(raw); !name.empty()) {
+        auto disk = downloaded(store, name);
+        if (disk && builtIn->man.built < disk->man.built) choice = disk;
+      }
     }
+  } catch (const std::exception&) {
+    // The built-in payload serves.
   }
   current.store(choice);
   cleanOld();
 }
 
 void cleanOld() {
-  const std::string store = appsDir();
-  std::string raw;
-  readText(plat::join(store, "current.txt"), raw);
-  const std::string_view keep = trimSpace(raw);
-  std::error_code ec;
-  fs::directory_iterator it(plat::pathOf(store), ec);
-  if (ec) return;
-  std::vector<fs::path> doomed;
-  for (const auto& de : it) {
-    std::error_code e2;
-    if (de.is_directory(e2) && !de.is_symlink(e2) && plat::textOf(de.path().filename()) != keep) doomed.push_back(de.path());
+  try {
+    const std::string store = appsDir();
+    std::string raw;
+    readCurrentTxt(store, raw);
+    const std::string_view keep = trimSpace(raw);
+    std::error_code ec;
+    fs::directory_iterator it(plat::pathOf(store), ec);
+    std::vector<fs::path> doomed;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const fs::path& p = it->path();
+      const std::string name = plat::textOf(p.filename());
+      std::error_code e2;
+      const auto st = fs::symlink_status(p, e2);
+      if (e2) continue;
+      std::error_code e3;
+      const bool linkedFolder = fs::is_symlink(st) && fs::is_directory(fs::status(p, e3));
+      if (name == "current.txt.tmp" || linkedFolder || (fs::is_directory(st) && name != keep)) doomed.push_back(p);
+    }
+    // remove_all takes a link away without following it.
+    for (const auto& p : doomed) fs::remove_all(p, ec);
+  } catch (const std::exception&) {
+    // What is left is removed at the next start.
   }
-  for (const auto& p : doomed) fs::remove_all(p, ec);
 }

@@ -26,9 +26,14 @@ std::string appsDir();
 // whatever was parsed either way.
 Status readManifest(const Fsys& fs, Manifest& m);
 
+// A downloaded payload folder as a tree of exactly its manifest's files.
+std::shared_ptr<const Fsys> folderTree(const std::string& dir, const Manifest& m);
+
 // Chooses the active payload (built-in or the newer download named in
 // current.txt), stores it into `current` and cleans the store.
 void initRoot();
 
-// Removes every folder of the store except the one current.txt names.
+// Removes every folder of the store except the one current.txt names, and
+// the "current.txt.tmp" of a pass cut short. A link to a folder is removed
+// as a link (never followed), whatever its name.
 void cleanOld();

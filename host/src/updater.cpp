@@ -76,7 +76,9 @@ Status pass() {
   const std::string store = appsDir();
   const std::string part = plat::join(store, dir + ".part");
   std::error_code ec;
+  // Stale files left in the staging folder would end up in the payload.
   fs::remove_all(plat::pathOf(part), ec);
+  if (ec) return fsError("remove", part, ec);
   RemoveOnExit cleanup{part};
 
   std::set<std::string> folders{part};
@@ -119,7 +121,7 @@ Status pass() {
   plat::syncDir(store);
 
   auto next = std::make_shared<AppRoot>();
-  next->fsys = std::make_shared<DiskFs>(final);
+  next->fsys = folderTree(final, m);
   next->man = std::move(m);
   current.store(std::move(next));
   return {};

@@ -86,6 +86,29 @@ Reply request(std::uint16_t port, const std::string& method, const std::string& 
   return r;
 }
 
+struct RawClient::Impl {
+  net::io_context io;
+  net::ip::tcp::socket s{io};
+};
+
+RawClient::RawClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->s.connect({net::ip::make_address("127.0.0.1"), port});
+}
+
+RawClient::~RawClient() {
+  boost::system::error_code ec;
+  impl_->s.close(ec);
+}
+
+void RawClient::send(const std::string& data) { net::write(impl_->s, net::buffer(data)); }
+
+std::string RawClient::readSome() {
+  char buf[4096];
+  boost::system::error_code ec;
+  std::size_t n = impl_->s.read_some(net::buffer(buf), ec);
+  return ec ? std::string() : std::string(buf, n);
+}
+
 std::string manifestFor(const std::map<std::string, std::string>& files, std::int64_t built, Manifest* out) {
   Manifest m;
   m.app = "farsel-app";

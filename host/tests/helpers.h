@@ -46,6 +46,20 @@ std::uint16_t testServerPort();
 Reply request(std::uint16_t port, const std::string& method, const std::string& target,
               const std::vector<std::pair<std::string, std::string>>& headers = {});
 
+// A connection that sends what it is told and reads only when asked.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port);
+  ~RawClient();
+  void send(const std::string& data);
+  // Reads what has arrived, at most 4 KiB; "" when the peer closed.
+  std::string readSome();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // A payload in memory with a manifest computed from its files.
 std::shared_ptr<const AppRoot> memPayload(const std::map<std::string, std::string>& files, std::int64_t built,
                                           std::string* rawManifest = nullptr);

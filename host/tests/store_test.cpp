@@ -65,6 +65,8 @@ TEST(Store, InitRootChoosesAndCleans) {
       {"name with a slash", "x/v-new", 1, false, false, {"current.txt", "notes.txt"}},
       {"name with a backslash", "x\\v-new", 1, false, false, {"current.txt", "notes.txt"}},
       {"no current.txt", "-", 1, false, false, {"notes.txt"}},
+      {"current.txt is a folder", "<folder>", 1, false, false, {"notes.txt"}},
+      {"names a linked folder", "v-link", 1, false, false, {"current.txt", "notes.txt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,8 +76,15 @@ TEST(Store, InitRootChoosesAndCleans) {
     fs::create_directories(data.store + "/v-new.part/src");  // a pass cut short
     fs::create_directories(data.store + "/x");
     writeFile(data.store + "/notes.txt", "plain files stay");
+    writeFile(data.store + "/current.txt.tmp", "v-other");  // a pass cut short before its rename
+    // A link to a complete, newer payload elsewhere: never followed.
+    downloaded(data.root, "outside", built + 1);
+    fs::create_directory_symlink(data.root + "/outside", data.store + "/v-link");
     if (c.brokenManifest) writeFile(data.store + "/v-new/app-manifest.json", "{\"app\":\"farsel-app\"");
-    if (c.currentTxt != "-") writeFile(data.store + "/current.txt", c.currentTxt);
+    if (c.currentTxt == "<folder>")
+      fs::create_directories(data.store + "/current.txt/sub");
+    else if (c.currentTxt != "-")
+      writeFile(data.store + "/current.txt", c.currentTxt);
 
     initRoot();
     auto cur = current.load();
@@ -84,6 +93,7 @@ TEST(Store, InitRootChoosesAndCleans) {
     cur->fsys->readAll("index.html", index);
     EXPECT_EQ(index == "downloaded v-new", c.servesDownload);
     EXPECT_EQ(folders(data.store), c.left);
+    EXPECT_TRUE(fs::exists(data.root + "/outside/index.html"));
   }
 }
 
