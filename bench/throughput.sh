@@ -11,5 +11,5 @@ for f in index.html app.css; do
   wrk -t2 -c32 -d1s "http://127.0.0.1:$PORT/$f" >/dev/null  # warm-up
   host=$(rate "http://127.0.0.1:$PORT/$f")
   ngx=$(rate "http://127.0.0.1:$NGINX_PORT/$f")
-  awk -v f="$f" -v h="$host" -v n="$ngx" 'BEGIN { printf "%-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.80)\n", f, h, n, h / n }'
+  awk -v f="$f" -v h="$host" -v n="$ngx" 'BEGIN { printf "%-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.90)\n", f, h, n, h / n }'
 done

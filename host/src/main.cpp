@@ -2,6 +2,8 @@
 // window and stay alive while the front end is in use. The start-up order
 // lives here: claim a port, choose the payload, start the updater, serve.
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,23 +28,32 @@ void waitIdle(std::chrono::seconds limit) {
 constexpr auto kIdleLimit = std::chrono::minutes(30);
 constexpr auto kShortWindow = std::chrono::seconds(8);
 
+// Ends the process without running destructors: the server's and the
+// updater's threads may still be using `current` and the embedded tree, and
+// nothing needs saving.
+[[noreturn]] void end() {
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--uninstall") {
       uninstall();
-      return 0;
+      end();
     }
   }
-  if (offerInstall()) return 0;
+  if (offerInstall()) end();
 
   lastRequest.store(nowSeconds());
+  plat::raiseFileLimit();
   const PortClaim port = claimPort();
   if (port.url.empty()) {
     plat::message("تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n" +
                   port.status.text());
-    return 0;
+    end();
   }
   const bool startedHere = port.listener != nullptr;
   if (startedHere) {
@@ -71,10 +82,10 @@ int main(int argc, char** argv) {
       // A window handed to an already running browser returns at once; the
       // server then stays until the front end goes quiet.
       if (startedHere && std::chrono::steady_clock::now() - opened < kShortWindow) waitIdle(kIdleLimit);
-      return 0;
+      end();
     }
   }
   plat::openDefault(port.url);
   if (startedHere) waitIdle(kIdleLimit);
-  return 0;
+  end();
 }

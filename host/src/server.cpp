@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "body.h"
 #include "platform.h"
 #include "request.h"
 #include "store.h"
@@ -35,19 +36,21 @@ namespace {
 
 constexpr auto kHeaderLimit = std::chrono::seconds(10);
 
-using Req = http::request<http::string_body>;
-using Res = http::response<http::span_body<const char>>;
+constexpr std::uint32_t kHeaderBytes = 64 * 1024;
+constexpr std::uint64_t kBodyBytes = 1 << 20;
+constexpr auto kAcceptBackoff = std::chrono::milliseconds(50);
 
-void text(Res& res, std::string& store, http::status st, std::string_view ctype, std::string body) {
+using Req = http::request<http::string_body>;
+using Res = http::response<PieceBody>;
+
+void text(Res& res, http::status st, std::string_view ctype, std::string body) {
   res.result(st);
   res.set(http::field::content_type, ctype);
-  store = std::move(body);
-  res.body() = {store.data(), store.size()};
+  res.body().clear();
+  res.body().addText(std::move(body));
 }
 
-void notFound(Res& res, std::string& store) {
-  text(res, store, http::status::not_found, "text/plain; charset=utf-8", "404 page not found\n");
-}
+void notFound(Res& res) { text(res, http::status::not_found, "text/plain; charset=utf-8", "404 page not found\n"); }
 
 std::string contentRange(const Range& r, std::uint64_t size) {
   return "bytes " + std::to_string(r.start) + "-" + std::to_string(r.start + r.length - 1) + "/" + std::to_string(size);
@@ -61,14 +64,23 @@ std::string boundary() {
   return b;
 }
 
-void serveFile(const Req& req, Res& res, std::string& store, const AppRoot& root, std::string name) {
+// Bytes [off, off+len) of an opened file as the next piece of the body;
+// nothing is copied.
+void addRange(Res& res, const Entry& e, std::uint64_t off, std::uint64_t len) {
+  if (e.inMemory)
+    res.body().addMem(e.mem.substr(off, len));
+  else
+    res.body().addFile(e.path, off, len);
+}
+
+void serveFile(const Req& req, Res& res, const AppRoot& root, std::string name) {
   Entry e;
-  if (!root.fsys->open(name, e)) return notFound(res, store);
+  if (!root.fsys->open(name, e)) return notFound(res);
   if (e.dir) {
     name += "/index.html";
-    if (!root.fsys->open(name, e)) return notFound(res, store);
+    if (!root.fsys->open(name, e)) return notFound(res);
   }
-  if (e.dir) return notFound(res, store);
+  if (e.dir) return notFound(res);
 
   const std::string_view ctype = contentType(name);
   res.set(http::field::content_type, ctype);
@@ -88,74 +100,56 @@ void serveFile(const Req& req, Res& res, std::string& store, const AppRoot& root
           break;
         }
         res.set(http::field::content_range, "bytes */" + std::to_string(size));
-        return text(res, store, http::status::range_not_satisfiable, "text/plain; charset=utf-8",
+        return text(res, http::status::range_not_satisfiable, "text/plain; charset=utf-8",
                     "invalid range: failed to overlap\n");
       case RangeParse::invalid:
-        return text(res, store, http::status::range_not_satisfiable, "text/plain; charset=utf-8",
-                    "invalid range\n");
+        return text(res, http::status::range_not_satisfiable, "text/plain; charset=utf-8", "invalid range\n");
     }
     std::uint64_t sum = 0;
     for (const auto& r : ranges) sum += r.length;
     if (sum > size) ranges.clear();
   }
   res.set(http::field::accept_ranges, "bytes");
-  const bool head = req.method() == http::verb::head;
-  auto bytes = [&](std::uint64_t off, std::uint64_t len) -> bool {
-    if (e.inMemory && store.empty()) {
-      res.body() = {e.mem.data() + off, static_cast<std::size_t>(len)};
-      return true;
-    }
-    return root.fsys->read(e, off, len, store);
-  };
 
-  std::uint64_t sendSize = size;
+  res.body().clear();
   if (ranges.size() == 1) {
-    sendSize = ranges[0].length;
     res.result(http::status::partial_content);
     res.set(http::field::content_range, contentRange(ranges[0], size));
-    if (!head && !bytes(ranges[0].start, ranges[0].length)) return notFound(res, store);
+    addRange(res, e, ranges[0].start, ranges[0].length);
   } else if (ranges.size() > 1) {
     res.result(http::status::partial_content);
     const std::string b = boundary();
     res.set(http::field::content_type, "multipart/byteranges; boundary=" + b);
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-      store += (i == 0 ? "--" : "\r\n--") + b + "\r\nContent-Range: " + contentRange(ranges[i], size) +
-               "\r\nContent-Type: " + std::string(ctype) + "\r\n\r\n";
-      if (e.inMemory)
-        store.append(e.mem.data() + ranges[i].start, ranges[i].length);
-      else if (!root.fsys->read(e, ranges[i].start, ranges[i].length, store))
-        return notFound(res, store);
+      res.body().addText((i == 0 ? "--" : "\r\n--") + b + "\r\nContent-Range: " + contentRange(ranges[i], size) +
+                         "\r\nContent-Type: " + std::string(ctype) + "\r\n\r\n");
+      addRange(res, e, ranges[i].start, ranges[i].length);
     }
-    store += "\r\n--" + b + "--\r\n";
-    sendSize = store.size();
-    if (head) store.clear();
+    res.body().addText("\r\n--" + b + "--\r\n");
   } else {
     res.result(http::status::ok);
-    if (!head && !bytes(0, size)) return notFound(res, store);
+    addRange(res, e, 0, size);
   }
-  if (!store.empty()) res.body() = {store.data(), store.size()};
-  if (head) res.body() = {};
-  res.content_length(sendSize);
 }
 
 // One request; the update endpoint is handled by the session.
-void handle(const Req& req, Res& res, std::string& store, const std::string& path, const AppRoot& root) {
-  if (path == "/stats.php") return notFound(res, store);
-  if (path == "/__farsel/ping") return text(res, store, http::status::ok, "text/plain", std::string(kAppId));
-  if (path == "/__farsel/version") return text(res, store, http::status::ok, "text/plain", root.man.version);
+void handle(const Req& req, Res& res, const std::string& path, const AppRoot& root) {
+  if (path == "/stats.php") return notFound(res);
+  if (path == "/__farsel/ping") return text(res, http::status::ok, "text/plain", std::string(kAppId));
+  if (path == "/__farsel/version") return text(res, http::status::ok, "text/plain", root.man.version);
   if (path == "/download.php" || path == "/quran-app.zip") {
     const std::string to = downloadPage();
     res.result(http::status::found);
     res.set(http::field::location, to);
     if (req.method() == http::verb::get || req.method() == http::verb::head)
-      text(res, store, http::status::found, "text/html; charset=utf-8", "<a href=\"" + to + "\">Found</a>.\n\n");
+      text(res, http::status::found, "text/html; charset=utf-8", "<a href=\"" + to + "\">Found</a>.\n\n");
     return;
   }
   if (req.method() != http::verb::get && req.method() != http::verb::head)
-    return text(res, store, http::status::method_not_allowed, "text/plain; charset=utf-8", "method not allowed\n");
+    return text(res, http::status::method_not_allowed, "text/plain; charset=utf-8", "method not allowed\n");
   std::string name = cleanName(path);
   if (name.empty()) name = "index.html";
-  serveFile(req, res, store, root, std::move(name));
+  serveFile(req, res, root, std::move(name));
 }
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -168,7 +162,10 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   void readHeader() {
     parser_.emplace();
-    parser_->body_limit(1 << 20);
+    // Browsers send every cookie of 127.0.0.1 to every port, so headers may
+    // be long; beyond the limit the client gets 431 instead of silence.
+    parser_->header_limit(kHeaderBytes);
+    parser_->body_limit(kBodyBytes);
     stream_.expires_after(kHeaderLimit);
     http::async_read_header(stream_, buf_, *parser_, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
   }
@@ -185,13 +182,49 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void onHeader(beast::error_code ec, std::size_t) {
+    if (ec == http::error::header_limit)
+      return refuse(http::status::request_header_fields_too_large, "request header fields too large\n");
+    // A declared length over the limit is known from the header.
+    if (ec == http::error::body_limit) return refuse(http::status::payload_too_large, "request body too large\n");
     if (ec) return close();
     stream_.expires_never();
-    if (parser_->is_done()) return onRequest();
+    if (parser_->is_done()) return guarded(&Session::onRequest);
     http::async_read(stream_, buf_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec == http::error::body_limit)
+        return self->refuse(http::status::payload_too_large, "request body too large\n");
       if (ec) return self->close();
-      self->onRequest();
+      self->guarded(&Session::onRequest);
     });
+  }
+
+  // A handler step that must not end the I/O thread: whatever it throws
+  // ends this connection only.
+  void guarded(void (Session::*step)()) {
+    try {
+      (this->*step)();
+    } catch (const std::exception&) {
+      close();
+    }
+  }
+
+  void startReply(unsigned version, bool keepAlive) {
+    res_ = Res{};
+    res_.version(version);
+    res_.keep_alive(keepAlive);
+    res_.set("X-Content-Type-Options", "nosniff");
+    res_.set("Referrer-Policy", "no-referrer");
+  }
+
+  // Answers a request that could not be read whole, then closes.
+  void refuse(http::status st, std::string body) {
+    try {
+      startReply(11, false);
+      text(res_, st, "text/plain; charset=utf-8", std::move(body));
+      head_ = false;
+      write();
+    } catch (const std::exception&) {
+      close();
+    }
   }
 
   void onRequest() {
@@ -200,49 +233,45 @@ class Session : public std::enable_shared_from_this<Session> {
     // body may point into its files.
     snap_ = current.load();
     lastRequest.store(nowSeconds());
-    res_ = Res{};
-    store_.clear();
-    res_.version(req.version());
-    res_.keep_alive(req.keep_alive());
-    res_.set("X-Content-Type-Options", "nosniff");
-    res_.set("Referrer-Policy", "no-referrer");
+    startReply(req.version(), req.keep_alive());
+    head_ = req.method() == http::verb::head;
 
     std::string path;
     if (!targetPath(req.target(), path)) {
       res_.keep_alive(false);
-      text(res_, store_, http::status::bad_request, "text/plain; charset=utf-8", "400 Bad Request");
+      text(res_, http::status::bad_request, "text/plain; charset=utf-8", "400 Bad Request");
     } else if (path == "/__farsel/update") {
       res_.set(http::field::content_type, "text/plain");
       res_.set(http::field::cache_control, "no-store");
       // The pass runs on the update worker; the request stays open until
       // the pass it joined ends.
       requestUpdate([self = shared_from_this()](const Status& st) {
-        net::post(self->stream_.get_executor(), [self, st] { self->onUpdated(st); });
+        net::post(self->stream_.get_executor(), [self, st] {
+          self->pending_ = st;
+          self->guarded(&Session::onUpdated);
+        });
       });
       return;
     } else {
-      handle(req, res_, store_, path, *snap_);
+      handle(req, res_, path, *snap_);
     }
-    finish();
+    write();
   }
 
-  void onUpdated(const Status& st) {
-    if (st.ok())
-      text(res_, store_, http::status::ok, "text/plain", current.load()->man.version);
+  void onUpdated() {
+    if (pending_.ok())
+      text(res_, http::status::ok, "text/plain", current.load()->man.version);
     else
-      text(res_, store_, http::status::bad_gateway, "text/plain; charset=utf-8", st.text() + "\n");
-    finish();
+      text(res_, http::status::bad_gateway, "text/plain; charset=utf-8", pending_.text() + "\n");
+    write();
   }
 
-  void finish() {
-    if (parser_->get().method() == http::verb::head) {
-      if (!res_.has_content_length()) res_.content_length(res_.body().size());
-      res_.body() = {};
-    } else if (!res_.has_content_length()) {
-      res_.content_length(res_.body().size());
-    }
+  void write() {
+    res_.content_length(res_.body().size());
+    if (head_) res_.body().clear();
     http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->snap_.reset();
+      self->res_.body().clear();
       if (ec || !self->res_.keep_alive()) return self->close();
       self->awaitNext();
     });
@@ -259,7 +288,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<const AppRoot> snap_;
   Res res_;
-  std::string store_;
+  bool head_ = false;
+  Status pending_;
 };
 
 // A few I/O contexts, each run by one thread, so that a connection never
@@ -274,7 +304,14 @@ struct Loops {
       net::io_context* c = ctx.back().get();
       std::thread([c] {
         auto work = net::make_work_guard(*c);
-        c->run();
+        for (;;) {
+          try {
+            c->run();
+            return;
+          } catch (...) {
+            // A handler's failure ends its connection, never the loop.
+          }
+        }
       }).detach();
     }
   }
@@ -292,9 +329,18 @@ void accept(std::shared_ptr<tcp::acceptor> acc) {
   Loops& l = loops();
   net::io_context& target = *l.ctx[l.next++ % l.ctx.size()];
   acc->async_accept(target, [acc](beast::error_code ec, tcp::socket s) {
-    if (!ec) {
+    if (ec) {
+      // Out of descriptors or memory: the connection waits in the backlog
+      // while the acceptor pauses instead of spinning on the same error.
+      auto pause = std::make_shared<net::steady_timer>(acc->get_executor(), kAcceptBackoff);
+      pause->async_wait([acc, pause](beast::error_code) { accept(acc); });
+      return;
+    }
+    try {
       s.set_option(tcp::no_delay(true), ec);
       std::make_shared<Session>(std::move(s))->run();
+    } catch (const std::exception&) {
+      // This connection is dropped; the next is accepted.
     }
     accept(acc);
   });

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "helpers.h"
 #include "server.h"
@@ -20,6 +23,7 @@ const std::map<std::string, std::string> kFiles = {
     {"noext", "raw"},
     {"empty/readme.txt", "folder without index"},
     {"digits.txt", "0123456789\n"},
+    {"empty.txt", ""},
 };
 
 std::uint16_t port() { return testServerPort(); }
@@ -113,6 +117,12 @@ void checkRanges(std::uint16_t p) {
       {"bytes=A-", 416, nullptr, nullptr},
       {"foo", 416, nullptr, nullptr},
       {"bytes=", 200, nullptr, "0123456789\n"},
+      {"bytes=-0", 416, "bytes */11", nullptr},
+      {"bytes=-0,-0", 416, "bytes */11", nullptr},
+      {"bytes=+5-+9", 416, nullptr, nullptr},
+      {"bytes=5-+9", 416, nullptr, nullptr},
+      {"bytes=-+3", 416, nullptr, nullptr},
+      {"bytes=0-4 4", 416, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
@@ -129,6 +139,14 @@ void checkRanges(std::uint16_t p) {
     EXPECT_EQ(h["content-range"], r["content-range"]);
     if (c.body) EXPECT_EQ(h["content-length"], r["content-length"]);
     EXPECT_EQ(h.body, "");
+  }
+
+  // An empty file has no byte to give: the whole (empty) file, no range.
+  for (const char* range : {"bytes=-5", "bytes=-0", "bytes=0-"}) {
+    Reply r = request(p, "GET", "/empty.txt", {{"Range", range}});
+    EXPECT_EQ(r.status, 200) << range;
+    EXPECT_FALSE(r.has("content-range")) << range;
+    EXPECT_EQ(r["content-length"], "0") << range;
   }
 
   Reply ignored = request(p, "GET", "/digits.txt", {{"Range", "bytes=0-4"}, {"If-Range", "\"x\""}});
@@ -152,22 +170,80 @@ void checkRanges(std::uint16_t p) {
 
 TEST_F(Server, RangesFromMemory) { checkRanges(port()); }
 
-TEST_F(Server, DiskPayloadServesRangesAndRefusesUnsafeNames) {
+// A downloaded payload on disk serves exactly its manifest's names.
+TEST_F(Server, DiskPayloadServesRangesAndOnlyItsNames) {
   TempData data;
   const std::string dir = data.root + "/payload";
-  for (const auto& [name, content] : kFiles) writeFile(dir + "/" + name, content);
-  // Names that exist on disk but must never be opened.
+  std::vector<std::string> names;
+  for (const auto& [name, content] : kFiles) writeFile(dir + "/" + name, content), names.push_back(name);
+  // Files on disk that the manifest does not list, or that leave the folder.
   writeFile(dir + "/a\\b", "backslash");
   writeFile(dir + "/c:d", "colon");
   writeFile(dir + "/.hidden", "dot");
+  writeFile(dir + "/extra.js", "not listed");
   writeFile(data.root + "/secret", "outside");
+  std::filesystem::create_symlink(data.root + "/secret", dir + "/linked.txt");
+  names.insert(names.end(), {"a\\b", "c:d", ".hidden", "../secret", "linked.txt"});
   auto root = std::make_shared<AppRoot>();
-  root->fsys = std::make_shared<DiskFs>(dir);
+  root->fsys = std::make_shared<DiskFs>(dir, names);
   current.store(root);
   checkRanges(port());
   EXPECT_EQ(request(port(), "GET", "/radio").body, "<p>radio</p>");
-  for (const char* t : {"/a%5Cb", "/c:d", "/.hidden", "/..%2Fsecret", "/%2E%2E/secret", "/empty"})
+  // Other spellings of listed names: file-system aliases on Windows.
+  for (const char* t : {"/a%5Cb", "/c:d", "/.hidden", "/..%2Fsecret", "/%2E%2E/secret", "/empty", "/extra.js",
+                        "/linked.txt", "/INDEX.HTML", "/index.html.", "/sw.js.", "/index.html%20", "/Radio/index.html",
+                        "/sw.js::$DATA"})
     EXPECT_EQ(request(port(), "GET", t).status, 404) << t;
+}
+
+TEST_F(Server, LongHeadersAndBodies) {
+  // Cookies of other local apps arrive with every request.
+  const std::string cookie = "other=" + std::string(20 * 1024, 'c');
+  Reply page = request(port(), "GET", "/", {{"Cookie", cookie}});
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body, "<!doctype html>top");
+
+  Reply huge = request(port(), "GET", "/", {{"Cookie", std::string(70 * 1024, 'c')}});
+  EXPECT_EQ(huge.status, 431);
+  EXPECT_EQ(huge["x-content-type-options"], "nosniff");
+
+  Reply body = request(port(), "POST", "/__farsel/version", {{"Content-Length", std::to_string(2 << 20)}});
+  EXPECT_EQ(body.status, 413);
+  // The server still answers afterwards.
+  EXPECT_EQ(request(port(), "GET", "/__farsel/ping").body, "farsel-app");
+}
+
+long statusKb(const char* field) {
+  std::istringstream in(readFile("/proc/self/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  return -1;
+}
+
+// Clients that ask for a large downloaded file and never read it hold at
+// most a chunk each, not a copy of the file.
+TEST_F(Server, StalledReadersOfADiskFileKeepMemoryFlat) {
+  TempData data;
+  const std::string dir = data.root + "/payload";
+  writeFile(dir + "/big.bin", std::string(32u << 20, 'b'));
+  auto root = std::make_shared<AppRoot>();
+  root->fsys = std::make_shared<DiskFs>(dir, std::vector<std::string>{"big.bin"});
+  current.store(root);
+  ASSERT_EQ(request(port(), "HEAD", "/big.bin")["content-length"], std::to_string(32u << 20));
+
+  const long before = statusKb("VmRSS:");
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.push_back(std::make_unique<RawClient>(port()));
+    clients.back()->send("GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+  }
+  // Let the server fill every socket's buffers.
+  for (auto& c : clients) c->readSome();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long grown = statusKb("VmRSS:") - before;
+  EXPECT_LT(grown, 100 * 1024) << "resident memory grew by " << grown << " KiB";
+  clients.clear();
+  EXPECT_EQ(request(port(), "GET", "/__farsel/ping").body, "farsel-app");
 }
 
 

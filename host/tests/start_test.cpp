@@ -5,15 +5,22 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
 #include <utility>
 
 #include <boost/asio.hpp>
 
 #include "embedded.h"
 #include "helpers.h"
+#include "platform.h"
 #include "server.h"
 #include "store.h"
 
@@ -54,27 +61,40 @@ struct Host {
   }
 };
 
-// Runs the executable without a display, so it only serves and reports its address.
-void spawnHost(Host& h) {
+// Runs the executable without a display, so it only serves and reports its
+// address; `fileLimit` (soft, hard) bounds its descriptors when given.
+void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pair<rlim_t, rlim_t> fileLimit = {0, 0}) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  setenv("FARSEL_SITE", "http://127.0.0.1:9", 1);
-  char* argv[] = {const_cast<char*>(FARSEL_HOST_BIN), nullptr};
-  ASSERT_EQ(posix_spawn(&h.pid, FARSEL_HOST_BIN, &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
+  setenv("FARSEL_SITE", site.c_str(), 1);
+  h.pid = fork();
+  ASSERT_GE(h.pid, 0);
+  if (h.pid == 0) {
+    dup2(fds[1], 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (fileLimit.first) {
+      rlimit lim{fileLimit.first, fileLimit.second};
+      setrlimit(RLIMIT_NOFILE, &lim);
+    }
+    char* argv[] = {const_cast<char*>(FARSEL_HOST_BIN), nullptr};
+    execve(FARSEL_HOST_BIN, argv, environ);
+    _exit(127);
+  }
   ::close(fds[1]);
   h.err = fds[0];
 }
 
-TEST(Start, ExecutableServesBuiltInPayloadAndGuestEndsAtOnce) {
+bool allPortsFree() {
   for (std::uint16_t p = 47811; p <= 47820; ++p)
-    if (!portFree(p)) GTEST_SKIP() << "port " << p << " is in use by another program";
+    if (!portFree(p)) return false;
+  return true;
+}
+
+TEST(Start, ExecutableServesBuiltInPayloadAndGuestEndsAtOnce) {
+  if (!allPortsFree()) GTEST_SKIP() << "ports 47811-47820 are in use by another program";
   TempData data;
   Host first;
   spawnHost(first);
@@ -126,6 +146,143 @@ TEST(Start, SkipsForeignListenerAndFindsItselfAgain) {
   EXPECT_FALSE(again.listener);
   EXPECT_EQ(again.url, r.url);
   answer.join();
+}
+
+// Under the usual soft limit of 1,024 descriptors the host raises its own
+// limit, so it still answers while 2,000 connections are held open.
+TEST(Start, PingAnswersWhileThousandsOfConnectionsAreHeld) {
+  // The in-process server of an earlier test may hold 47812; the host takes 47811.
+  if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
+  rlimit lim{};
+  getrlimit(RLIMIT_NOFILE, &lim);
+  if (lim.rlim_max < 4200) GTEST_SKIP() << "the hard descriptor limit is too low for this test";
+  if (lim.rlim_cur < 4200) {
+    lim.rlim_cur = 4200;
+    setrlimit(RLIMIT_NOFILE, &lim);
+  }
+  TempData data;
+  Host host;
+  spawnHost(host, "http://127.0.0.1:9", {1024, lim.rlim_max});
+  ASSERT_EQ(host.firstLine(), "http://127.0.0.1:47811/");
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 2000; ++i) {
+    held.push_back(std::make_unique<RawClient>(47811));
+    held.back()->send("GET /__farsel/ping HTTP/1.1\r\nHost: x\r\n\r\n");
+  }
+  EXPECT_TRUE(isOurs("127.0.0.1:47811"));
+  EXPECT_NE(held.back()->readSome().find("farsel-app"), std::string::npos);
+}
+
+// CPU ticks (user and system) the process has used so far.
+long cpuTicks(pid_t pid) {
+  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Out of descriptors, the acceptor waits instead of spinning, and serves
+// again once connections close.
+TEST(Start, AcceptorRestsAtTheDescriptorLimit) {
+  // The in-process server of an earlier test may hold 47812; the host takes 47811.
+  if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
+  TempData data;
+  Host host;
+  spawnHost(host, "http://127.0.0.1:9", {64, 64});
+  ASSERT_EQ(host.firstLine(), "http://127.0.0.1:47811/");
+  {
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 100; ++i) held.push_back(std::make_unique<RawClient>(47811));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = cpuTicks(host.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long used = cpuTicks(host.pid) - before;
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the host used " << used << " ticks in one second";
+  }
+  EXPECT_TRUE(isOurs("127.0.0.1:47811"));
+}
+
+// An update pass against a slow publisher, the host killed at seeded random
+// moments of it: every next start serves a payload whose every file matches
+// its manifest, and leaves no staging folder behind.
+TEST(Start, KilledUpdatesLeaveAConsistentStore) {
+  // The in-process server of an earlier test may hold 47812; the host takes 47811.
+  if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
+  TempData data;
+  FakePublisher pub;
+  Manifest builtIn;
+  ASSERT_TRUE(readManifest(*embeddedTree(), builtIn).ok());
+  // Each run publishes a newer payload: a few changed files, slow to fetch,
+  // and one large unchanged one that the pass copies.
+  auto publish = [&](int run) {
+    std::map<std::string, std::string> files = {{"index.html", "page " + std::to_string(run)},
+                                                {"quran.json", std::string(512u << 10, 'q')}};
+    for (int i = 0; i < 6; ++i) files["src/m" + std::to_string(i) + ".js"] = "module " + std::to_string(run * 10 + i);
+    Manifest m;
+    pub.setPayload(files, manifestFor(files, builtIn.built + 1000 + run, &m));
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = "src/m" + std::to_string(i) + ".js";
+      pub.set("/quran/" + name, {200, files[name], 15});
+    }
+    return m.version;
+  };
+  auto served = [&]() {
+    initRoot();
+    auto cur = current.load();
+    for (const auto& [name, e] : cur->man.files) {
+      std::string bytes;
+      EXPECT_TRUE(cur->fsys->readAll(name, bytes)) << name;
+      EXPECT_EQ(plat::sha256hex(bytes), e.hash) << name;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(data.store))
+      EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
+    return cur->man.version;
+  };
+
+  // A whole pass first, to learn how long one takes.
+  std::string expect = builtIn.version;
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    Host h;
+    spawnHost(h, pub.site());
+    ASSERT_EQ(h.firstLine(), "http://127.0.0.1:47811/");
+    const std::string v = publish(0);
+    EXPECT_EQ(request(47811, "GET", "/__farsel/update").body, v);
+    kill(h.pid, SIGKILL);
+    h.wait();
+    expect = v;
+  }
+  const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  EXPECT_EQ(served(), expect);
+
+  std::mt19937 rng(20261216);
+  std::uniform_int_distribution<int> moment(0, static_cast<int>(whole.count() * 12 / 10));
+  int switched = 0, kept = 0;
+  for (int run = 1; run <= 50; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Host h;
+    spawnHost(h, pub.site());
+    ASSERT_EQ(h.firstLine(), "http://127.0.0.1:47811/");
+    EXPECT_EQ(request(47811, "GET", "/__farsel/version").body, expect);
+    const std::string next = publish(run);
+    RawClient trigger(47811);
+    trigger.send("GET /__farsel/update HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(rng)));
+    kill(h.pid, SIGKILL);
+    h.wait();
+    const std::string now = served();
+    if (now == next) ++switched;
+    else ++kept;
+    expect = now;
+  }
+  // The moments fell both before and after the switch.
+  EXPECT_GT(switched, 0);
+  EXPECT_GT(kept, 0);
 }
 
 }  // namespace
