@@ -4,7 +4,6 @@
 # connections reading quran.json, with the host's peak resident memory.
 . "$(dirname "$0")/lib.sh"
 NGINX_PORT=47832
-DURATION=${DURATION:-5}
 store="$WORK/cache/FarselApp/app"
 mkdir -p "$store"
 cp -r "$PAYLOAD" "$store/v-bench"
@@ -15,15 +14,9 @@ PAYLOAD="$store/v-bench"
 start_host
 start_nginx $NGINX_PORT
 curl -sf "http://127.0.0.1:$PORT/__farsel/update" >/dev/null 2>&1 || true
-rate() { wrk -t2 -c32 -d"${DURATION}s" "$1" | awk '/Requests\/sec/ { print $2 }'; }
-for f in index.html app.css; do
-  wrk -t2 -c32 -d1s "http://127.0.0.1:$PORT/$f" >/dev/null  # warm-up
-  host=$(rate "http://127.0.0.1:$PORT/$f")
-  ngx=$(rate "http://127.0.0.1:$NGINX_PORT/$f")
-  awk -v f="$f" -v h="$host" -v n="$ngx" 'BEGIN { printf "downloaded %-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.90)\n", f, h, n, h / n }'
-done
+compare_rates downloaded $NGINX_PORT index.html app.css
 base=$(awk '/VmRSS/ { print $2 }' "/proc/$HOST_PID/status")
-lat() { wrk -t2 -c512 -d"${DURATION}s" --latency "$1" | awk '/^ +50%/ { print $2 } /Requests\/sec/ { r = $2 } END { print r }' | paste -sd' '; }
+lat() { wrk -t2 -c512 -d"${DURATION:-5}s" --latency "$1" | awk '/^ +50%/ { print $2 } /Requests\/sec/ { r = $2 } END { print r }' | paste -sd' '; }
 host=$(lat "http://127.0.0.1:$PORT/quran.json")
 ngx=$(lat "http://127.0.0.1:$NGINX_PORT/quran.json")
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$HOST_PID/status")

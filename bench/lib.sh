@@ -70,3 +70,19 @@ CONF
   NGINX_PID=$!
   until curl -sf "http://127.0.0.1:$1/index.html" >/dev/null 2>&1; do sleep 0.01; done
 }
+
+# Small files over loopback with keep-alive, the host beside nginx on port
+# $2: requests per second of each and their ratio, one line per file.
+#   compare_rates LABEL NGINX_PORT FILE...
+compare_rates() {
+  label=$1
+  ngx_port=$2
+  shift 2
+  for f in "$@"; do
+    wrk -t2 -c32 -d1s "http://127.0.0.1:$PORT/$f" >/dev/null  # warm-up
+    host=$(wrk -t2 -c32 -d"${DURATION:-5}s" "http://127.0.0.1:$PORT/$f" | awk '/Requests\/sec/ { print $2 }')
+    ngx=$(wrk -t2 -c32 -d"${DURATION:-5}s" "http://127.0.0.1:$ngx_port/$f" | awk '/Requests\/sec/ { print $2 }')
+    awk -v l="$label" -v f="$f" -v h="$host" -v n="$ngx" \
+      'BEGIN { printf "%s %-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.90)\n", l, f, h, n, h / n }'
+  done
+}
