@@ -9,7 +9,7 @@ import {
 import { compute, activeMethod } from '../prayer.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
 import { playSound, stopSound } from '../notify.js';
-import * as fx from '../fx.js';
+import { quickCard } from './currency.js';
 import JUZ from '../data/juz.js';
 
 export const PHASE = {
@@ -123,10 +123,8 @@ const CARD = {
 
 function shortcuts() {
   let html = SHORTCUTS.map((k) => CARD[k]()).join('');
-  // The rates card spans the full width and comes with the rates module.
-  if (typeof fx.quickCard === 'function') {
-    try { html += `<div class="short-wide" data-go="currency">${fx.quickCard()}</div>`; } catch { /* no card */ }
-  }
+  // The rates card spans the full width.
+  try { html += quickCard(); } catch { /* no card */ }
   return html ? `<section class="shorts${SHORTCUTS.length === 1 ? ' one' : ''}">${html}</section>` : '';
 }
 
