@@ -27,9 +27,10 @@ async function waitStatus(page, text, timeout = 15000) {
 }
 
 async function open(query = '', opts = {}) {
-  const { ctx, calls } = await radioContext(browser, opts);
+  const { clock, ...rest } = opts;
+  const { ctx, calls } = await radioContext(browser, rest);
   const page = await ctx.newPage();
-  if (opts.clock !== false) {
+  if (clock !== false) {
     await page.clock.install({ time: NOW });
     await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
   }

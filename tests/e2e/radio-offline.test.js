@@ -35,10 +35,11 @@ function reset() {
 }
 
 async function open(query, opts = {}) {
-  const { ctx, calls } = await radioContext(browser, opts);
+  const { clock, ...rest } = opts;
+  const { ctx, calls } = await radioContext(browser, rest);
   const page = await ctx.newPage();
   page.on('dialog', (d) => d.accept());
-  if (opts.clock) {
+  if (clock) {
     await page.clock.install({ time: NOW });
     await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
   }
