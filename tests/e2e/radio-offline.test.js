@@ -153,9 +153,20 @@ test('the offline radio alternates between two recitations and repeats a single 
   await watchPlays(page);
   await page.click('#playBtn');
   assert.deepEqual((await playedTitles(page, 2)).slice(0, 2), ['Surah Al-Kahf', 'Surah Al-Kahf']);
-  // The network comes back: live again.
+  // The network comes back while the next pick is still being read from the
+  // cache: live wins, and the late pick stays silent.
+  await page.evaluate(() => {
+    const match = Cache.prototype.match;
+    Cache.prototype.match = function (...args) {
+      return new Promise((resolve) => setTimeout(() => resolve(match.apply(this, args)), 300))
+        .finally(() => setTimeout(() => { window.__lateRead = true; }, 50));
+    };
+    document.getElementById('localAudio').dispatchEvent(new Event('ended'));
+  });
   await setNetwork(ctx, page, true);
   await waitText(page, '#status', 'Live now');
+  await page.waitForFunction(() => window.__lateRead === true);
+  assert.equal(await status(page), 'Live now');
   assert.ok(await page.evaluate(() => document.getElementById('localAudio').paused));
   await ctx.close();
 });

@@ -49,6 +49,7 @@ function clearStall() {
 
 function liveStart() {
   OFF.mode = false;
+  OFF.gen++;
   var la = $('localAudio');
   if (la && !la.paused) la.pause();
   L.want = true;

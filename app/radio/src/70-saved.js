@@ -1,7 +1,8 @@
 // Saved recitations: their order, the player of saved audio and the offline
 // radio that plays them nonstop.
 
-var OFF = { mode: false, cur: -1, key: '', title: '', sub: '', recent: [], url: '' };
+// `gen` tells a pick still reading the cache that live or a stop came after it.
+var OFF = { mode: false, cur: -1, key: '', title: '', sub: '', recent: [], url: '', gen: 0 };
 
 // Library recitations first (by reciter slug, surah, time saved), then the
 // added files by the time they were added.
@@ -72,6 +73,7 @@ function offStart(auto) {
 function offStop(quiet) {
   if (!OFF.mode) return;
   OFF.mode = false;
+  OFF.gen++;
   var la = $('localAudio');
   if (la && !la.paused) la.pause();
   if (!quiet) setStatus('st_paused');
@@ -93,10 +95,12 @@ function playRow(n, radio) {
   if (!list.length) return Promise.resolve();
   n = ((n % list.length) + list.length) % list.length;
   var rec = list[n];
+  var gen = ++OFF.gen;
   return cacheOpen().then(function (c) { return c.match(rec.key); }).catch(function () { return null; })
     .then(function (res) {
       if (!res) { dropSaved(rec.key); return; }
       return res.blob().then(function (blob) {
+        if (gen !== OFF.gen) return;
         if (L.want) liveStop(true);
         OFF.mode = !!radio;
         var la = $('localAudio');
