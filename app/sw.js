@@ -46,12 +46,15 @@ const ASSETS = [
   ...MODULES.map((m) => BUILD_DIR + '/src/' + m),
 ];
 
-// The typefaces of the stylesheet and the Quran text. They go into the data
-// cache, which outlives builds, at install: a page first opened online
-// then keeps its look offline, before it ever drew a text in each weight.
+// The interface face in Arabic and Latin and the Quran face. They go into
+// the data cache, which outlives builds, at install: a page first opened
+// online then keeps its look offline, before it ever drew a text in each
+// weight. The faces of the other scripts are kept as the page first uses
+// them.
 const FONTS = [
   'fonts/amiri-arabic-400-normal.woff2',
-  ...[300, 400, 500, 600, 700].flatMap((w) => ['arabic', 'latin'].map((s) => `fonts/readex-pro-${s}-${w}-normal.woff2`)),
+  'fonts/amiri-latin-400-normal.woff2',
+  ...[400, 500, 600, 700].flatMap((w) => ['arabic', 'latin'].map((s) => `fonts/readex-pro-${s}-${w}-normal.woff2`)),
 ];
 
 self.addEventListener('install', (e) => {

@@ -260,7 +260,7 @@ test('install seeds the data cache with the fonts it lacks', async () => {
   w.handlers.install({ waitUntil: (p) => { waited = p; } });
   await waited;
   const data = w.caches.stores.get(DATA);
-  assert.equal(data.size, 10, [...data.keys()].join());
+  assert.equal(data.size, 9, [...data.keys()].join());
   assert.ok(!data.has(ORIGIN + '/fonts/readex-pro-latin-700-normal.woff2'), 'an error reply is not kept');
   assert.equal(await data.get(ORIGIN + '/fonts/amiri-arabic-400-normal.woff2').text(), 'kept from an earlier build');
   assert.ok(!w.fetchCalls.some((c) => c.url.endsWith('/fonts/amiri-arabic-400-normal.woff2')), 'a kept font is not fetched again');
