@@ -34,6 +34,20 @@ const END = '/* End of the written faces. */';
 const LIST_BEGIN = "# Fonts of the app's stylesheet, written by tools/font-faces.mjs:";
 const LIST_END = '# End of the written fonts.';
 
+// Stand-ins drawn while Readex Pro loads: DejaVu Sans (the sans-serif of
+// Linux desktops, Book up to 500 and Bold above), scaled to Readex Pro's
+// widths so that nothing moves when the face arrives. The scales are the
+// ratios of the widths of the English and Arabic dictionaries set in both
+// faces at 100 px (canvas measureText in Chromium); the ascent and descent
+// are Readex Pro's (1.0 and 0.25 em), divided by the scale, which the
+// browser applies to them as well.
+const FALLBACKS = [
+  { local: 'DejaVu Sans', weight: '100 500', subsets: ['latin', 'latin-ext', 'vietnamese'], scale: 0.947 },
+  { local: 'DejaVu Sans Bold', weight: '600 900', subsets: ['latin', 'latin-ext', 'vietnamese'], scale: 0.873 },
+  { local: 'DejaVu Sans', weight: '100 500', subsets: ['arabic'], scale: 1.033 },
+  { local: 'DejaVu Sans Bold', weight: '600 900', subsets: ['arabic'], scale: 0.907 },
+];
+
 export const fileName = (face, subset, weight) => `${face.pkg}-${subset}-${weight}-normal.woff2`;
 export const sourcePath = (face, subset, weight) => join('node_modules/@fontsource', face.pkg, 'files', fileName(face, subset, weight));
 
@@ -54,6 +68,15 @@ function css() {
           `  unicode-range: ${honestRange(face, subset, w)}; }`);
       }
     }
+  }
+  const readex = FACES[0];
+  const pct = (v) => `${(v * 100).toFixed(1)}%`;
+  for (const f of FALLBACKS) {
+    const ranges = f.subsets.map((sub) => honestRange(readex, sub, 400)).join(', ');
+    rules.push(`@font-face { font-family: "Readex Pro fallback"; font-style: normal; font-weight: ${f.weight};\n` +
+      `  src: local("${f.local}"); size-adjust: ${pct(f.scale)};\n` +
+      `  ascent-override: ${pct(1 / f.scale)}; descent-override: ${pct(0.25 / f.scale)}; line-gap-override: 0%;\n` +
+      `  unicode-range: ${ranges}; }`);
   }
   return rules.join('\n');
 }

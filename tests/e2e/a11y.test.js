@@ -1,45 +1,79 @@
-// Accessibility: axe-core on the booted shell and on every shared sheet, in
-// both themes and both directions. Serious and critical findings fail.
+// Accessibility: axe-core on every view and every sheet, in both themes, in
+// Arabic, English, Urdu and Russian (two scripts written right to left, two
+// left to right, four typefaces). Any finding fails. Each language runs every
+// rule in one theme and the colour rules alone in the other, which is all
+// that a theme changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost } from './harness.js';
-import { openApp } from './shell-helpers.js';
+import { bootAt } from './home-helpers.js';
 
 useHost();
 
-async function audit(page, what) {
+const AT = new Date('2026-03-10T09:30:00Z');
+
+async function audit(page, what, faults, colours) {
   // Let the sheet's entry transition finish so colours are final.
   await page.waitForTimeout(300);
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const bad = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  assert.deepEqual(bad.map((v) => `${what}: ${v.id} (${v.impact}) ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`), []);
+  const axe = new AxeBuilder({ page });
+  if (colours) axe.withRules(['color-contrast']);
+  const { violations } = await axe.analyze();
+  for (const v of violations) {
+    faults.push(`${what}: ${v.id} (${v.impact}) ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
+  }
 }
 
-for (const [lang, scheme] of [['en', 'light'], ['ar', 'dark']]) {
-  test(`shell and sheets, ${lang}, ${scheme}`, async () => {
-    const { ctx, page } = await openApp(browser, host, {
-      settings: { lang, onboarded: false },
-      context: { colorScheme: scheme, viewport: { width: 390, height: 844 } },
-    });
-    try {
-      await audit(page, 'welcome');
-      await page.keyboard.press('Escape');
-      await audit(page, 'home');
-      const sheets = [['loc', 'location'], ['lang', 'language'], ['calc', 'calculation']];
-      for (const [act, what] of sheets) {
-        await page.click(`#view [data-act="${act}"]`);
+async function openSheet(page, selector) {
+  await page.click(selector);
+  await page.clock.runFor(50);
+  await page.waitForSelector('.sheet-wrap.on');
+}
+
+async function go(page, hash, ready) {
+  await page.evaluate((h) => { location.hash = h; }, hash);
+  await page.clock.runFor(50);
+  await page.waitForSelector(ready);
+}
+
+const FULL = { ar: 'light', en: 'dark', ur: 'light', ru: 'dark' };
+for (const lang of Object.keys(FULL)) {
+  for (const scheme of ['light', 'dark']) {
+    const colours = FULL[lang] !== scheme;
+    test(`every view and sheet, ${lang}, ${scheme}${colours ? ', colours' : ''}`, async () => {
+      const { ctx, page } = await bootAt(browser, host, AT, {
+        lang, settings: { onboarded: false, theme: scheme, khatmah: { done: [1, 2, 3], dates: {}, total: 0 } },
+      });
+      const faults = [];
+      const check = (what) => audit(page, what, faults, colours);
+      try {
+        await page.setViewportSize({ width: 390, height: 844 });
+        await page.clock.runFor(50);
         await page.waitForSelector('.sheet-wrap.on');
-        await audit(page, what);
+        await check('welcome');
         await page.keyboard.press('Escape');
+        await check('home');
+        for (const [selector, what] of [['#view [data-act="loc"]', 'location'], ['#view [data-act="lang"]', 'language'],
+          ['#view [data-act="calc"]', 'calculation'], ['#view .snd', 'sound']]) {
+          await openSheet(page, selector);
+          await check(what);
+          await page.keyboard.press('Escape');
+        }
+        for (const tab of ['qibla', 'radio', 'adhkar', 'more', 'currency']) {
+          await go(page, tab, '#view > *');
+          await check(tab);
+        }
+        await go(page, 'quran', '#quranList');
+        await check('surahs');
+        await page.click('#view [data-mode="juz"]');
+        await check('khatmah');
+        await page.click('#view [data-surah="1"]');
+        await page.waitForSelector('.ayah');
+        await check('reader');
+      } finally {
+        await ctx.close();
       }
-      for (const tab of ['qibla', 'more', 'currency']) {
-        await page.evaluate((h) => { location.hash = h; }, tab);
-        await page.waitForFunction((h) => location.hash === '#' + h, tab);
-        await audit(page, tab);
-      }
-    } finally {
-      await ctx.close();
-    }
-  });
+      assert.deepEqual(faults, []);
+    });
+  }
 }

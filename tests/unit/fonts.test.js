@@ -30,9 +30,9 @@ const SYSTEM = [
 // The @font-face rules: family, weight, file and declared ranges.
 const FACES = [...CSS.matchAll(/@font-face\s*\{([^}]*)\}/g)].map(([, body]) => {
   const get = (prop) => new RegExp(`${prop}:\\s*([^;]+);`).exec(body)?.[1].trim();
-  const url = /url\("([^"]+)"\)/.exec(get('src'))[1];
+  const url = /url\("([^"]+)"\)/.exec(get('src'))?.[1];
   return {
-    family: get('font-family').replace(/"/g, ''), weight: Number(get('font-weight')), url,
+    family: get('font-family').replace(/"/g, ''), weight: Number(get('font-weight').split(' ')[0]), url,
     ranges: parseRanges(get('unicode-range') || 'U+0-10FFFF'),
   };
 });
@@ -63,6 +63,8 @@ function familyFor(families, c, weight) {
   for (const family of families) {
     const faces = FACES.filter((f) => f.family === family);
     if (!faces.length) return null;
+    // A system face that stands in while a shipped one loads.
+    if (faces.every((f) => !f.url)) continue;
     const near = Math.min(...faces.map((f) => Math.abs(f.weight - weight)));
     if (faces.some((f) => Math.abs(f.weight - weight) === near && inRanges(f.ranges, c))) return family;
   }
@@ -133,7 +135,7 @@ function platformTexts(code) {
 test('every face declares only characters its file draws', () => {
   assert.ok(FACES.length > 0);
   const faults = [];
-  for (const face of FACES) {
+  for (const face of FACES.filter((f) => f.url)) {
     assert.ok(EXTRAS[face.url], `${face.url} is copied into the payload`);
     const have = drawn(face);
     for (const [lo, hi] of face.ranges) {

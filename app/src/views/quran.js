@@ -153,9 +153,9 @@ function boardHtml() {
   }).join('');
   return header() + switchHtml() +
     '<section class="card q-prog">' +
-    `<p class="q-prog-n">${esc(t('quran.progress', { done: fmtNum(k.done.length), total: fmtNum(30) }))}</p>` +
+    `<p class="q-prog-n" id="quranProg">${esc(t('quran.progress', { done: fmtNum(k.done.length), total: fmtNum(30) }))}</p>` +
     `<p class="q-prog-t">${esc(t('quran.completed', { n: fmtNum(k.total) }))}</p>` +
-    `<div class="q-bar" role="progressbar" aria-valuemin="0" aria-valuemax="30" aria-valuenow="${k.done.length}">` +
+    `<div class="q-bar" role="progressbar" aria-labelledby="quranProg" aria-valuemin="0" aria-valuemax="30" aria-valuenow="${k.done.length}">` +
     `<span style="width:${pct}%"></span></div>` +
     `<button type="button" class="q-link" data-act="reset">${ICON.reset}<span>${esc(t('quran.reset'))}</span></button>` +
     `</section><div class="list q-juz">${rows}</div>`;
