@@ -50,7 +50,7 @@ const ASSETS = [
 // the data cache, which outlives builds, at install: a page first opened
 // online then keeps its look offline, before it ever drew a text in each
 // weight. The faces of the other scripts are kept as the page first uses
-// them.
+// them (it preloads those of its language at start).
 const FONTS = [
   'fonts/amiri-arabic-400-normal.woff2',
   'fonts/amiri-latin-400-normal.woff2',
@@ -85,18 +85,21 @@ self.addEventListener('activate', (e) => {
       .then((names) => Promise.all(names
         .filter((n) => n.startsWith('farsel-') && n !== SHELL && n !== DATA)
         .map((n) => caches.delete(n))))
+      // The browser fetches a page while this worker wakes up, instead of
+      // after it.
+      .then(() => self.registration?.navigationPreload?.enable().catch(() => {}))
       .then(() => self.clients.claim()),
   );
 });
 
 self.addEventListener('fetch', (e) => {
-  const answer = route(e.request, (p) => e.waitUntil(p));
+  const answer = route(e.request, (p) => e.waitUntil(p), e.preloadResponse);
   if (answer) e.respondWith(answer);
 });
 
 // Returns the promised response for requests this worker answers, or null to
 // leave the request to the browser.
-function route(req, keepAlive) {
+function route(req, keepAlive, preload) {
   if (req.method !== 'GET') return null;
   const url = new URL(req.url);
   if (url.origin !== self.location.origin) return null;
@@ -104,17 +107,20 @@ function route(req, keepAlive) {
   if (path.endsWith('.php') || path.endsWith('.zip')) return null;
   // The radio application has a worker of its own.
   if (path.includes('/radio/')) return null;
-  if (req.mode === 'navigate') return navigate(req);
+  if (req.mode === 'navigate') return navigate(req, preload);
   if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json')) {
     return cacheFirst(req, DATA);
   }
   return networkFirst(req, keepAlive);
 }
 
-// The page is always taken from the network so it can see a newer build;
-// offline any address in scope opens the cached page.
-async function navigate(req) {
+// The page is always taken from the network so it can see a newer build
+// (the browser's preload of it when there is one); offline any address in
+// scope opens the cached page.
+async function navigate(req, preload) {
   try {
+    const early = preload && (await preload.catch(() => undefined));
+    if (early) return early;
     return await fetch(req, { cache: 'no-store' });
   } catch (err) {
     const hit = (await caches.match('index.html', { ignoreSearch: true }).catch(() => null))
@@ -212,8 +218,14 @@ function storable(url) {
   return !new URL(url).pathname.includes('/__farsel/');
 }
 
+// The build folder is named by its content: a copy of one of its files that
+// is already kept is that very file, and writing all of them again on every
+// start keeps the worker busy while the page waits for its modules.
 function store(url, res) {
   const u = new URL(url);
   u.search = '';
-  return caches.open(SHELL).then((c) => c.put(u.href, res)).catch(() => {});
+  return caches.open(SHELL).then(async (c) => {
+    if (u.pathname.includes('/' + BUILD_DIR + '/') && (await c.match(u.href))) return;
+    await c.put(u.href, res);
+  }).catch(() => {});
 }

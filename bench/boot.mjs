@@ -4,6 +4,8 @@
 // service worker controls the page. Prints the median of N runs of each.
 //
 //   node bench/boot.mjs [runs]      (default 15; needs build/farsel)
+// With FARSEL_URL set, the payload served there is measured instead of a
+// host started here.
 //
 // Outside hosts are made unreachable by the browser's resolver rather than
 // by a Playwright route: a route pauses every request of the page and of the
@@ -43,7 +45,7 @@ async function newContext(browser) {
   return ctx;
 }
 
-const host = await startHost();
+const host = process.env.FARSEL_URL ? { url: process.env.FARSEL_URL, stop() {} } : await startHost();
 const browser = await launchBrowser({
   args: [...CHROMIUM_ARGS, '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'],
 });

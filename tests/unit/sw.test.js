@@ -203,6 +203,19 @@ test('networkFirst: errors are delivered, failures and slowness fall back', asyn
     assert.deepEqual(keys, [ORIGIN + '/app-manifest.json']);
     assert.equal(await w.caches.stores.get(SHELL).get(keys[0]).text(), ORIGIN + '/app-manifest.json?t=2');
   });
+  await t.test('a build-folder copy already kept is not written again; other files are refreshed', async () => {
+    const w = loadWorker((url) => Promise.resolve(new Response('fresh ' + url)));
+    w.caches.seed(SHELL, '/v-d6f39965/src/main.js', 'kept');
+    w.caches.seed(SHELL, '/index.html', 'old page');
+    for (const p of ['/v-d6f39965/src/main.js', '/v-d6f39965/src/ui.js', '/index.html']) {
+      assert.equal(await (await w.route(req(p))).text(), 'fresh ' + ORIGIN + p);
+    }
+    await new Promise((r) => setImmediate(r));
+    const kept = w.caches.stores.get(SHELL);
+    assert.equal(await kept.get(ORIGIN + '/v-d6f39965/src/main.js').text(), 'kept');
+    assert.equal(await kept.get(ORIGIN + '/v-d6f39965/src/ui.js').text(), 'fresh ' + ORIGIN + '/v-d6f39965/src/ui.js');
+    assert.equal(await kept.get(ORIGIN + '/index.html').text(), 'fresh ' + ORIGIN + '/index.html');
+  });
   await t.test('a reply slower than 5 s is replaced by the stored copy', async (tt) => {
     mock.timers.enable({ apis: ['setTimeout'] });
     tt.after(() => mock.timers.reset());
@@ -233,6 +246,16 @@ test('navigation: network without the HTTP cache, offline the cached page', asyn
   assert.equal(await (await w.route(nav('/#qibla'))).text(), 'root copy');
   w.caches.seed(SHELL, '/index.html', 'page copy');
   assert.equal(await (await w.route(nav('/some/where?x=1'))).text(), 'page copy');
+  // The browser's preload of the page answers without a second request; a
+  // failed preload falls back like a failed fetch.
+  online = true;
+  const calls = w.fetchCalls.length;
+  const preloaded = await w.get('route')(nav('/'), () => {}, Promise.resolve(new Response('preloaded')));
+  assert.equal(await preloaded.text(), 'preloaded');
+  assert.equal(w.fetchCalls.length, calls);
+  online = false;
+  const failed = w.get('route')(nav('/'), () => {}, Promise.reject(new TypeError('Failed to fetch')));
+  assert.equal(await (await failed).text(), 'page copy');
 });
 
 test('install fills the shell cache past the HTTP cache; activate keeps its own two caches', async () => {
