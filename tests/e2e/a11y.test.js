@@ -47,6 +47,8 @@ for (const lang of Object.keys(FULL)) {
       const faults = [];
       const check = (what) => audit(page, what, faults, colours);
       try {
+        // axe waits on timers of its own: from here on the page's clock runs.
+        await page.clock.resume();
         await page.setViewportSize({ width: 390, height: 844 });
         await page.clock.runFor(50);
         await page.waitForSelector('.sheet-wrap.on');
