@@ -12,6 +12,13 @@ import { bootAt } from './home-helpers.js';
 useHost();
 
 const AT = new Date('2026-03-10T09:30:00Z');
+const MIN = 60 * 1000;
+// Rates fetched a minute before, so the converter draws them and asks for
+// no others.
+const RATES = {
+  rates: { USD: 1, EUR: 0.92, SAR: 3.75, EGP: 50, PKR: 279, RUB: 92.4, INR: 82.9, TRY: 32.1 },
+  updated: AT.getTime() - 60 * MIN, got: AT.getTime() - MIN,
+};
 
 async function audit(page, what, faults, colours) {
   // Let the sheet's entry transition finish so colours are final.
@@ -30,10 +37,14 @@ async function openSheet(page, selector) {
   await page.waitForSelector('.sheet-wrap.on');
 }
 
-async function go(page, hash, ready) {
-  await page.evaluate((h) => { location.hash = h; }, hash);
+// Opens a view and waits until it has replaced the one before.
+async function go(page, hash, ready = '#view > *') {
+  await page.evaluate((h) => {
+    document.querySelector('#view > *')?.setAttribute('data-left', '');
+    location.hash = h;
+  }, hash);
   await page.clock.runFor(50);
-  await page.waitForSelector(ready);
+  await page.waitForFunction((sel) => !document.querySelector('#view [data-left]') && document.querySelector(sel), ready);
 }
 
 const FULL = { ar: 'light', en: 'dark', ur: 'light', ru: 'dark' };
@@ -47,8 +58,11 @@ for (const lang of Object.keys(FULL)) {
       const faults = [];
       const check = (what) => audit(page, what, faults, colours);
       try {
-        // axe waits on timers of its own: from here on the page's clock runs.
+        // axe waits on timers of its own: from here on the page's timers
+        // run, while its time stays at the instant it booted at.
+        await page.clock.setFixedTime(AT);
         await page.clock.resume();
+        await page.evaluate((r) => localStorage.setItem('farsel_rates', JSON.stringify(r)), RATES);
         await page.setViewportSize({ width: 390, height: 844 });
         await page.clock.runFor(50);
         await page.waitForSelector('.sheet-wrap.on');
@@ -61,9 +75,16 @@ for (const lang of Object.keys(FULL)) {
           await check(what);
           await page.keyboard.press('Escape');
         }
-        for (const tab of ['qibla', 'radio', 'adhkar', 'more', 'currency']) {
-          await go(page, tab, '#view > *');
+        for (const tab of ['qibla', 'radio', 'adhkar', 'more']) {
+          await go(page, tab);
           await check(tab);
+        }
+        await go(page, 'currency', '#view .fx-list');
+        await check('currency');
+        for (const act of ['base', 'edit']) {
+          await openSheet(page, `#view [data-act="${act}"]`);
+          await check(`currency ${act}`);
+          await page.keyboard.press('Escape');
         }
         await go(page, 'quran', '#quranList');
         await check('surahs');

@@ -114,7 +114,8 @@ function check(texts, families, where) {
 const strings = (v) => (typeof v === 'string' ? [v] : Object.values(v).flatMap(strings));
 const dictionary = (code) => strings(JSON.parse(readFileSync(join(ROOT, 'app/i18n', `${code}.json`), 'utf8')));
 
-// The dates, times and country names the platform writes in a language.
+// The dates, times, country and currency names and numbers the platform
+// writes in a language.
 function platformTexts(code) {
   const loc = { zh: 'zh-Hans' }[code] || code;
   const out = [];
@@ -129,6 +130,10 @@ function platformTexts(code) {
   }
   const regions = new Intl.DisplayNames([loc], { type: 'region' });
   out.push(...new Set(CITIES.map((c) => regions.of(c.cc))));
+  // The converter names every currency the rate feeds may list.
+  const currencies = new Intl.DisplayNames([loc, 'en'], { type: 'currency' });
+  out.push(...Intl.supportedValuesOf('currency').map((c) => currencies.of(c)));
+  out.push(new Intl.NumberFormat(`${loc}-u-nu-latn`, { minimumFractionDigits: 2 }).format(-1234567.89));
   return out;
 }
 
