@@ -9,7 +9,7 @@ JOBS ?= 2
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build windows run test test-host test-fuzz test-unit test-e2e bench clean
+.PHONY: all deps build windows run test test-host test-windows test-fuzz test-unit test-e2e bench bench-windows clean
 
 all: build
 
@@ -28,13 +28,18 @@ windows: build
 run: build
 	./$(BUILD)/farsel
 
-test: build windows test-host test-fuzz test-unit test-e2e
+test: build windows test-host test-windows test-fuzz test-unit test-e2e
 
 test-host: build
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DFARSEL_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+# The host tests built for Windows and run under Wine.
+test-windows: windows
+	cmake --build $(BUILD)/win -j $(JOBS) --target farsel_tests
+	./tools/wine-test.sh
 
 # Each fuzz target runs for FUZZ_SECONDS over its corpus in host/fuzz/corpus.
 FUZZ_SECONDS ?= 20
@@ -54,6 +59,9 @@ test-e2e:
 
 bench: build
 	./bench/run.sh
+
+bench-windows: windows
+	./bench/windows.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES="build-essential cmake pkg-config libboost-dev nlohmann-json3-dev
 libcurl4-openssl-dev libssl-dev libgtest-dev g++-mingw-w64-x86-64-posix
 nodejs npm chromium tzdata ffmpeg"
+# The Windows host tests run under Wine.
+PACKAGES="$PACKAGES wine wine64"
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # Benchmarks and the recordings generator; small, so always present.

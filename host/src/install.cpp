@@ -1,7 +1,172 @@
 #include "install.h"
 
-// Installation arrives with a later change; until then the host runs from
-// wherever it was started.
-bool offerInstall() { return false; }
+#include <filesystem>
+#include <string_view>
 
-void uninstall() {}
+#include "platform.h"
+#include "updater.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kQuestion = 0x24;  // Yes/No with the question icon
+constexpr unsigned kNotice = 0x40;    // the information icon
+constexpr int kYes = 6;
+
+constexpr const char* kName = "فارسل";
+constexpr const char* kTitle = "فارسل - Farsel";
+constexpr const char* kKey = "HKCU:\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp";
+
+// Lexical cleaning: repeated separators and "." elements dropped, ".."
+// resolved against the element before it (never above a root), every
+// separator written as the first of the platform's separators.
+std::string cleanPath(std::string_view p) {
+  const std::string_view seps = plat::pathSeparators();
+  const char sep = seps[0];
+  auto isSep = [&](char c) { return seps.find(c) != std::string_view::npos; };
+  const bool windows = seps.size() > 1;
+  std::string prefix;
+  // A drive ("C:") and a leading separator (two for a network share) stay.
+  if (windows && p.size() >= 2 && p[1] == ':') prefix = std::string(p.substr(0, 2)), p.remove_prefix(2);
+  std::size_t lead = 0;
+  while (lead < p.size() && isSep(p[lead])) ++lead;
+  const bool rooted = lead > 0;
+  if (rooted) prefix.append(windows && prefix.empty() && lead >= 2 ? 2 : 1, sep);
+  std::vector<std::string_view> parts;
+  std::size_t i = lead;
+  while (i < p.size()) {
+    std::size_t j = i;
+    while (j < p.size() && !isSep(p[j])) ++j;
+    std::string_view el = p.substr(i, j - i);
+    if (el == "..") {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!rooted)
+        parts.push_back(el);
+    } else if (!el.empty() && el != ".") {
+      parts.push_back(el);
+    }
+    i = j;
+    while (i < p.size() && isSep(p[i])) ++i;
+  }
+  std::string out = prefix;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k) out += sep;
+    out += parts[k];
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& vars, const std::string& name) {
+  for (const auto& [k, v] : vars)
+    if (k == name) return v;
+  return "";
+}
+
+// The shortcuts and the registration, from the six named texts.
+Status registerInstalled() {
+  const auto vars = psEnv();
+  const std::string exe = valueOf(vars, "FARSEL_EXE"), dir = valueOf(vars, "FARSEL_DIR");
+  if (Status st = plat::writeShortcuts(valueOf(vars, "FARSEL_NAME"), {exe, dir, exe, "Farsel", 0}); !st.ok())
+    return st;
+  std::string key = valueOf(vars, "FARSEL_KEY");
+  key = key.substr(key.find('\\') + 1);  // the registry functions name the hive apart
+  return plat::writeUserKey(key, {
+                                     {"DisplayName", valueOf(vars, "FARSEL_TITLE")},
+                                     {"DisplayIcon", exe + ",0"},
+                                     {"DisplayVersion", valueOf(vars, "FARSEL_VER")},
+                                     {"Publisher", "Velmora"},
+                                     {"URLInfoAbout", downloadPage()},
+                                     {"InstallLocation", dir},
+                                     {"UninstallString", "\"" + exe + "\" --uninstall"},
+                                     {"NoModify", "", 1, true},
+                                     {"NoRepair", "", 1, true},
+                                     {"EstimatedSize", "", 12500, true},
+                                 });
+}
+
+void unregister() {
+  const auto vars = psEnv();
+  plat::removeShortcuts(valueOf(vars, "FARSEL_NAME"));
+  std::string key = valueOf(vars, "FARSEL_KEY");
+  plat::removeUserKey(key.substr(key.find('\\') + 1));
+}
+
+}  // namespace
+
+bool uninstallRequested(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (args[i] == "--uninstall") return true;
+  return false;
+}
+
+std::string installDir() { return plat::join(plat::join(plat::env("LOCALAPPDATA"), "Programs"), "FarselApp"); }
+std::string installedExe() { return plat::join(installDir(), "FarselApp.exe"); }
+
+bool isInstalledCopy(const std::string& self) { return plat::equalFold(cleanPath(self), cleanPath(installedExe())); }
+
+std::vector<std::pair<std::string, std::string>> psEnv() {
+  return {
+      {"FARSEL_NAME", kName},          {"FARSEL_TITLE", kTitle},       {"FARSEL_VER", kHostVersion},
+      {"FARSEL_KEY", kKey},            {"FARSEL_EXE", installedExe()}, {"FARSEL_DIR", installDir()},
+  };
+}
+
+Status copyFile(const std::string& source, const std::string& target) {
+  const fs::path next = plat::pathOf(target + ".new");
+  std::error_code ec;
+  fs::remove(next, ec);  // a stale one from a copy cut short
+  if (!fs::copy_file(plat::pathOf(source), next, ec)) {
+    std::error_code ignored;
+    fs::remove(next, ignored);
+    return Status::fail("copy " + source + ": " + plat::errorText(ec ? ec : std::make_error_code(std::errc::io_error)));
+  }
+  fs::remove(plat::pathOf(target), ec);  // a running target stays; the rename then says why
+  return plat::renameReplace(target + ".new", target);
+}
+
+InstallIo InstallIo::system() {
+  return {plat::selfPath(), plat::box, plat::message,
+          [](const std::string& exe) { return plat::startDetached(exe, {}); }};
+}
+
+bool offerInstall(const InstallIo& io) {
+  if (plat::env("LOCALAPPDATA").empty() || isInstalledCopy(io.self)) return false;
+  std::error_code ec;
+  const bool present = fs::exists(plat::pathOf(installedExe()), ec) && !ec;
+  const std::string question =
+      present ? std::string("«فارسل» مثبّت على هذا الجهاز.\n\nهل تريد تحديثه بهذه النسخة (") + kHostVersion +
+                    ")؟ إعداداتك تبقى كما هي.\n\nاختر «لا» لتشغيله مرة واحدة دون تحديث."
+              : "هل تريد تثبيت «فارسل» على هذا الجهاز؟\n\nسيُضاف إلى سطح المكتب وقائمة ابدأ، ويمكنك إزالته لاحقًا من "
+                "إعدادات ويندوز (التطبيقات المثبتة).\n\nاختر «لا» لتشغيله مرة واحدة دون تثبيت.";
+  if (io.box(question, kQuestion) != kYes) return false;
+
+  fs::create_directories(plat::pathOf(installDir()), ec);
+  if (ec) {
+    io.message("تعذّر إنشاء مجلد البرنامج:\n" + plat::errorText(ec));
+    return false;
+  }
+  if (Status st = copyFile(io.self, installedExe()); !st.ok()) {
+    io.message("تعذّر نسخ البرنامج. إن كان «فارسل» مفتوحًا فأغلقه ثم أعد المحاولة.\n\n" + st.text());
+    return false;
+  }
+  if (registerInstalled().ok())
+    io.box("تم تثبيت «فارسل».\n\nستجده على سطح المكتب وفي قائمة ابدأ.", kNotice);
+  else
+    io.message("ثُبّت البرنامج، لكن تعذّر إنشاء الاختصارات. ستجده في:\n" + installDir());
+  return io.launch(installedExe());
+}
+
+void uninstall(const InstallIo& io) {
+  if (io.box("هل تريد إزالة «فارسل» من هذا الجهاز؟\n\nستُحذف الاختصارات وإعدادات التطبيق المحفوظة.", kQuestion) != kYes)
+    return;
+  unregister();
+  // Without LOCALAPPDATA the install folder would be a relative path, and
+  // nothing can have been installed there.
+  std::vector<std::string> folders;
+  if (!plat::env("LOCALAPPDATA").empty()) folders.push_back(installDir());
+  folders.push_back(plat::dataDir());
+  plat::removeFoldersLater(folders);
+  io.box("أُزيل «فارسل» من هذا الجهاز.", kNotice);
+}

@@ -1,9 +1,49 @@
 // Installing the host for the current user and removing it again.
 #pragma once
 
-// Offers to install; true when the installed copy now runs in this
-// process's place and this one must end.
-bool offerInstall();
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
-// Removes the installed copy and the data folder.
-void uninstall();
+#include "status.h"
+
+// The host's version text (the update question, the registration).
+inline constexpr const char* kHostVersion = "2.6.0";
+
+// LOCALAPPDATA\Programs\FarselApp and the executable in it.
+std::string installDir();
+std::string installedExe();
+
+// True when `self` is the installed executable: both paths cleaned
+// lexically and compared ignoring letter case.
+bool isInstalledCopy(const std::string& self);
+
+// Copies `source` to `target` through "<target>.new", so that a target that
+// cannot be replaced (it is running) stays whole.
+Status copyFile(const std::string& source, const std::string& target);
+
+// The six named texts of the shortcuts and the registration.
+std::vector<std::pair<std::string, std::string>> psEnv();
+
+// What the install flow needs from the world around it. Tests answer the
+// questions themselves and watch what would be started.
+struct InstallIo {
+  std::string self;
+  std::function<int(const std::string& text, unsigned flags)> box;
+  std::function<void(const std::string& text)> message;
+  std::function<bool(const std::string& exe)> launch;  // starts without waiting
+  static InstallIo system();
+};
+
+// True when one of the arguments after the program's own path is exactly
+// "--uninstall".
+bool uninstallRequested(const std::vector<std::string>& args);
+
+// Offers to install (or to replace the installed copy); true when the
+// installed copy now runs in this process's place and this one must end.
+bool offerInstall(const InstallIo& io = InstallIo::system());
+
+// Removes the shortcuts, the registration, the installed copy and the data
+// folder, after asking.
+void uninstall(const InstallIo& io = InstallIo::system());

@@ -39,11 +39,9 @@ constexpr auto kShortWindow = std::chrono::seconds(8);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--uninstall") {
-      uninstall();
-      end();
-    }
+  if (uninstallRequested(std::vector<std::string>(argv, argv + argc))) {
+    uninstall();
+    end();
   }
   if (offerInstall()) end();
 

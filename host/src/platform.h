@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "status.h"
@@ -17,8 +19,25 @@ namespace plat {
 // cache folder). Not created here.
 std::string dataDir();
 
-// An environment variable's value as UTF-8; "" when unset.
+// An environment variable's value as UTF-8; "" when unset. setEnv with an
+// empty value removes the variable.
 std::string env(const char* name);
+void setEnv(const std::string& name, const std::string& value);
+
+// The system's own text for an error, always UTF-8 (Windows formats its
+// messages in the user's language; the ANSI code page would garble them).
+std::string errorText(int code);  // errno here, a Windows error code there
+std::string errorText(const std::error_code& ec);
+
+// The characters that separate path elements ("\\/" on Windows, "/" here).
+std::string_view pathSeparators();
+
+// Equal ignoring letter case, by Unicode simple case folding.
+bool equalFold(std::string_view a, std::string_view b);
+
+// The running executable with links resolved; the unresolved path when that
+// fails; "" when even that is unknown.
+std::string selfPath();
 
 // True when `path` exists and is not a folder.
 bool isFile(const std::string& path);
@@ -65,6 +84,58 @@ void message(const std::string& text);
 // be started.
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args);
 
+// Starts `exe` with `args` without waiting for it and without a window of
+// its own. False when it could not be started.
+bool startDetached(const std::string& exe, const std::vector<std::string>& args);
+
+// A process its starter may wait for or end (tests and benchmarks). Its
+// output goes where this process's goes.
+class Child {
+ public:
+  Child() = default;
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // Starts `exe` with `args`; `vars` are set in its environment on top of
+  // this process's.
+  bool start(const std::string& exe, const std::vector<std::string>& args,
+             const std::vector<std::pair<std::string, std::string>>& vars = {});
+  void kill();
+  int wait();  // the exit code; -1 when killed or never started
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// Removes the folders with everything in them about three seconds from now,
+// in a detached, hidden process that outlives this one (a running
+// executable's folder cannot go while it runs). Failures are silent.
+void removeFoldersLater(const std::vector<std::string>& folders);
+
+// The shortcut files "<name>.lnk" in the user's Desktop and Start-menu
+// Programs folders. writeShortcuts creates or overwrites both (a folder the
+// system lacks is skipped); removeShortcuts deletes them silently.
+struct ShortcutSpec {
+  std::string target, workDir, iconPath, description;
+  int iconIndex = 0;
+};
+Status writeShortcuts(const std::string& name, const ShortcutSpec& spec);
+void removeShortcuts(const std::string& name);
+// Full paths of the two shortcut files; empty where shortcuts do not exist.
+std::vector<std::string> shortcutPaths(const std::string& name);
+
+// Values of one key below HKEY_CURRENT_USER (`subKey` names it without the
+// hive). writeUserKey creates the key when missing; removeUserKey deletes it
+// with everything below it, silently.
+struct RegValue {
+  std::string name;
+  std::string text;          // REG_SZ unless isNumber
+  std::uint32_t number = 0;  // REG_DWORD when isNumber
+  bool isNumber = false;
+};
+Status writeUserKey(const std::string& subKey, const std::vector<RegValue>& values);
+void removeUserKey(const std::string& subKey);
+
 // Hands `url` to the user's default browser without waiting. On Linux
 // without a display the address is written to standard error instead, where
 // tests and scripts read it; Windows writes nothing.
@@ -83,7 +154,8 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec);
 
 // Keeps the HTTP library loaded for the exchanges of one update pass, so it
 // is not loaded again for each file; between passes it is released to save
-// memory. Each exchange still opens its own connection.
+// memory. On Windows the pass's exchanges share one WinHTTP session (and its
+// kept-alive connections); on Linux each exchange opens its own connection.
 class HttpSession {
  public:
   HttpSession();
@@ -109,5 +181,10 @@ void syncDir(const std::string& path);
 
 // Renames `from` over `to`, replacing a file `to`.
 Status renameReplace(const std::string& from, const std::string& to);
+
+// Renames a folder to a free name. On Windows a virus scanner may hold a
+// new file for a moment, so a refused rename is retried for about two
+// seconds before it fails.
+Status renameFolder(const std::string& from, const std::string& to);
 
 }  // namespace plat

@@ -14,10 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
+#include <locale.h>
 #include <mutex>
 #include <thread>
 
@@ -36,20 +41,50 @@ std::string findTool(std::initializer_list<const char*> names) {
   return "";
 }
 
-// Starts a process with its output discarded; returns its id or -1.
-pid_t spawn(const std::string& exe, const std::vector<std::string>& args) {
+// Starts a process with its output discarded (unless `keepOutput`); returns
+// its id or -1. `vars` are set in its environment on top of this one's.
+pid_t spawn(const std::string& exe, const std::vector<std::string>& args,
+            const std::vector<std::pair<std::string, std::string>>& vars = {}, bool keepOutput = false) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(exe.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> extra;
+  for (const auto& [k, v] : vars) extra.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const auto& [k, v] : vars) replaced |= std::strncmp(*e, k.c_str(), k.size()) == 0 && (*e)[k.size()] == '=';
+    if (!replaced) envp.push_back(*e);
+  }
+  for (auto& x : extra) envp.push_back(x.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (!keepOutput) {
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0 ? pid : -1;
+}
+
+// Decodes one UTF-8 sequence; a byte that starts no valid one stands for
+// itself.
+char32_t nextChar(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len <= 1 || i + len > s.size()) return ++i, c;
+  char32_t v = c & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if ((d >> 6) != 2) return ++i, c;
+    v = (v << 6) | (d & 0x3F);
+  }
+  i += len;
+  return v;
 }
 
 int waitFor(pid_t pid) {
@@ -64,6 +99,35 @@ int waitFor(pid_t pid) {
 std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
+}
+
+void setEnv(const std::string& name, const std::string& value) {
+  if (value.empty())
+    unsetenv(name.c_str());
+  else
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+std::string errorText(int code) { return std::strerror(code); }
+std::string errorText(const std::error_code& ec) { return ec.message(); }
+
+std::string_view pathSeparators() { return "/"; }
+
+bool equalFold(std::string_view a, std::string_view b) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x = nextChar(a, i), y = nextChar(b, j);
+    if (x == y) continue;
+    if (!utf8 || towlower_l(static_cast<wint_t>(x), utf8) != towlower_l(static_cast<wint_t>(y), utf8)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+std::string selfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+  return n > 0 && static_cast<std::size_t>(n) < sizeof buf ? std::string(buf, static_cast<std::size_t>(n)) : "";
 }
 
 bool isFile(const std::string& p) {
@@ -149,6 +213,50 @@ bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
   waitFor(pid);
   return true;
 }
+
+bool startDetached(const std::string& exe, const std::vector<std::string>& args) {
+  pid_t pid = spawn(exe, args);
+  if (pid < 0) return false;
+  std::thread([pid] { waitFor(pid); }).detach();
+  return true;
+}
+
+Child::~Child() { kill(); }
+
+bool Child::start(const std::string& exe, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& vars) {
+  handle_ = spawn(exe, args, vars, true);
+  return handle_ > 0;
+}
+
+void Child::kill() {
+  if (handle_ <= 0) return;
+  ::kill(static_cast<pid_t>(handle_), SIGKILL);
+  wait();
+}
+
+int Child::wait() {
+  if (handle_ <= 0) return -1;
+  const int code = waitFor(static_cast<pid_t>(handle_));
+  handle_ = -1;
+  return code;
+}
+
+void removeFoldersLater(const std::vector<std::string>& folders) {
+  std::vector<std::string> args = {"-c", "sleep 3; rm -rf -- \"$@\"", "sh"};
+  args.insert(args.end(), folders.begin(), folders.end());
+  startDetached("/bin/sh", args);
+}
+
+// Desktop shortcuts and the list of installed apps are Windows things; the
+// Linux stand-in has neither.
+Status writeShortcuts(const std::string&, const ShortcutSpec&) {
+  return Status::fail("shortcuts are made on Windows only");
+}
+void removeShortcuts(const std::string&) {}
+std::vector<std::string> shortcutPaths(const std::string&) { return {}; }
+Status writeUserKey(const std::string&, const std::vector<RegValue>&) { return Status::fail("no registry here"); }
+void removeUserKey(const std::string&) {}
 
 void openDefault(const std::string& url) {
   if (hasDisplay()) {
@@ -366,5 +474,7 @@ Status renameReplace(const std::string& from, const std::string& to) {
     return Status::fail("rename " + from + " " + to + ": " + std::strerror(errno));
   return {};
 }
+
+Status renameFolder(const std::string& from, const std::string& to) { return renameReplace(from, to); }
 
 }  // namespace plat

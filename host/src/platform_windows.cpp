@@ -8,6 +8,11 @@
 #include <winhttp.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace plat {
 namespace {
@@ -28,14 +33,9 @@ std::string utf8(const std::wstring& w) {
   return s;
 }
 
-std::string env(const wchar_t* name) {
-  wchar_t buf[32768];
-  DWORD n = GetEnvironmentVariableW(name, buf, 32768);
-  return n > 0 && n < 32768 ? utf8(std::wstring(buf, n)) : "";
-}
-
-// The system's text for an error code, from `module` when given.
-std::string errorText(DWORD code, HMODULE module = nullptr) {
+// The system's text for an error code, from `module` when given, formatted
+// through the wide-character API so that it survives any code page.
+std::string formatError(DWORD code, HMODULE module = nullptr) {
   wchar_t* msg = nullptr;
   DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                 (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
@@ -67,22 +67,118 @@ std::wstring quoteArg(const std::wstring& a) {
   return out + L"\"";
 }
 
-HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args, DWORD flags) {
-  std::wstring cmd = quoteArg(wide(exe));
-  for (const auto& a : args) cmd += L" " + quoteArg(wide(a));
+std::wstring systemDir() {
+  wchar_t sys[MAX_PATH];
+  UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+  return n && n < MAX_PATH ? std::wstring(sys, n) : L"";
+}
+
+// This process's environment with `vars` set, as a block for CreateProcessW.
+std::wstring environmentWith(const std::vector<std::pair<std::string, std::string>>& vars) {
+  std::wstring block;
+  if (wchar_t* env = GetEnvironmentStringsW()) {
+    for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
+      std::wstring entry(e);
+      bool replaced = false;
+      for (const auto& [k, v] : vars) {
+        std::wstring wk = wide(k) + L"=";
+        replaced |= entry.size() >= wk.size() &&
+                    CompareStringOrdinal(entry.c_str(), static_cast<int>(wk.size()), wk.c_str(), static_cast<int>(wk.size()), TRUE) == CSTR_EQUAL;
+      }
+      if (!replaced) block += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(env);
+  }
+  for (const auto& [k, v] : vars) block += wide(k) + L"=" + wide(v) + L'\0';
+  return block + L'\0';
+}
+
+// Starts a process from a command line that is passed on exactly as given.
+// `hidden` asks for no window at all (consoles included).
+HANDLE startRaw(const std::wstring& app, std::wstring cmd, bool hidden, const std::wstring* envBlock = nullptr,
+                const wchar_t* workDir = nullptr) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  DWORD flags = envBlock ? CREATE_UNICODE_ENVIRONMENT : 0;
+  if (hidden) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    flags |= CREATE_NO_WINDOW;
+  }
   PROCESS_INFORMATION pi{};
-  std::wstring app = wide(exe);
-  if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi))
+  void* envp = envBlock ? const_cast<wchar_t*>(envBlock->c_str()) : nullptr;
+  if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, envp, workDir, &si, &pi))
     return nullptr;
   CloseHandle(pi.hThread);
   return pi.hProcess;
 }
 
+HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args, bool hidden,
+                    const std::wstring* envBlock = nullptr) {
+  std::wstring cmd = quoteArg(wide(exe));
+  for (const auto& a : args) cmd += L" " + quoteArg(wide(a));
+  return startRaw(wide(exe), std::move(cmd), hidden, envBlock);
+}
+
+std::string knownFolder(REFKNOWNFOLDERID id) {
+  wchar_t* path = nullptr;
+  std::string out;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) out = utf8(path);
+  if (path) CoTaskMemFree(path);
+  return out;
+}
+
 const wchar_t* kCaption = L"\u0641\u0627\u0631\u0633\u0644";  // فارسل
 
 }  // namespace
+
+std::string env(const char* name) {
+  std::wstring w = wide(name);
+  std::wstring buf(32768, L'\0');
+  DWORD n = GetEnvironmentVariableW(w.c_str(), buf.data(), 32768);
+  return n > 0 && n < 32768 ? utf8(buf.substr(0, n)) : "";
+}
+
+void setEnv(const std::string& name, const std::string& value) {
+  // Through the C runtime, which also sets the process environment, so that
+  // getenv and GetEnvironmentVariable agree.
+  _wputenv_s(wide(name).c_str(), wide(value).c_str());
+}
+
+std::string errorText(int code) { return formatError(static_cast<DWORD>(code)); }
+
+std::string errorText(const std::error_code& ec) {
+  if (ec.category() == std::system_category()) return formatError(static_cast<DWORD>(ec.value()));
+  return ec.message();
+}
+
+std::string_view pathSeparators() { return "\\/"; }
+
+bool equalFold(std::string_view a, std::string_view b) {
+  std::wstring x = wide(std::string(a)), y = wide(std::string(b));
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+std::string selfPath() {
+  std::wstring buf(32768, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+  if (n == 0 || n >= buf.size()) return "";
+  buf.resize(n);
+  HANDLE f = CreateFileW(buf.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return utf8(buf);
+  std::wstring fin(32768, L'\0');
+  DWORD m = GetFinalPathNameByHandleW(f, fin.data(), static_cast<DWORD>(fin.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(f);
+  if (m == 0 || m >= fin.size()) return utf8(buf);
+  fin.resize(m);
+  if (fin.starts_with(L"\\\\?\\UNC\\"))
+    fin = L"\\\\" + fin.substr(8);
+  else if (fin.starts_with(L"\\\\?\\"))
+    fin = fin.substr(4);
+  return utf8(fin);
+}
 
 std::string join(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
@@ -90,11 +186,8 @@ std::string join(const std::string& a, const std::string& b) {
 }
 
 std::string dataDir() {
-  if (std::string l = env(L"LOCALAPPDATA"); !l.empty()) return join(l, "FarselApp");
-  wchar_t* path = nullptr;
-  std::string base;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) base = utf8(path);
-  if (path) CoTaskMemFree(path);
+  if (std::string l = env("LOCALAPPDATA"); !l.empty()) return join(l, "FarselApp");
+  std::string base = knownFolder(FOLDERID_LocalAppData);
   return base.empty() ? "FarselApp" : join(base, "FarselApp");
 }
 
@@ -102,8 +195,6 @@ bool isFile(const std::string& p) {
   DWORD a = GetFileAttributesW(wide(p).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-std::string env(const char* name) { return env(wide(name).c_str()); }
 
 // Edge and Chrome are found through the environment's program folders only.
 const std::vector<std::string>& systemBrowsers() {
@@ -131,7 +222,7 @@ Status prepareListener(std::uintptr_t socket) {
   BOOL one = TRUE;
   if (setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
                  sizeof one) != 0)
-    return Status::fail(errorText(static_cast<DWORD>(WSAGetLastError())));
+    return Status::fail(formatError(static_cast<DWORD>(WSAGetLastError())));
   return {};
 }
 
@@ -142,38 +233,190 @@ int box(const std::string& text, unsigned flags) {
 void message(const std::string& text) { MessageBoxW(nullptr, wide(text).c_str(), kCaption, 0x92030); }
 
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
-  HANDLE h = startProcess(exe, args, 0);
+  HANDLE h = startProcess(exe, args, false);
   if (!h) return false;
   WaitForSingleObject(h, INFINITE);
   CloseHandle(h);
   return true;
 }
 
-void openDefault(const std::string& url) {
-  wchar_t sys[MAX_PATH];
-  UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-  std::string rundll = n ? join(utf8(std::wstring(sys, n)), "rundll32.exe") : "rundll32.exe";
-  if (HANDLE h = startProcess(rundll, {"url.dll,FileProtocolHandler", url}, CREATE_NO_WINDOW)) CloseHandle(h);
+bool startDetached(const std::string& exe, const std::vector<std::string>& args) {
+  HANDLE h = startProcess(exe, args, false);
+  if (!h) return false;
+  CloseHandle(h);
+  return true;
 }
 
-HttpSession::HttpSession() = default;
-HttpSession::~HttpSession() = default;
+Child::~Child() { kill(); }
 
-HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
+bool Child::start(const std::string& exe, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& vars) {
+  std::wstring block = environmentWith(vars);
+  HANDLE h = startProcess(exe, args, true, &block);
+  handle_ = h ? reinterpret_cast<std::intptr_t>(h) : -1;
+  return h != nullptr;
+}
+
+void Child::kill() {
+  if (handle_ == -1) return;
+  TerminateProcess(reinterpret_cast<HANDLE>(handle_), 1);
+  wait();
+}
+
+int Child::wait() {
+  if (handle_ == -1) return -1;
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  WaitForSingleObject(h, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(h, &code);
+  CloseHandle(h);
+  handle_ = -1;
+  return static_cast<int>(code);
+}
+
+void removeFoldersLater(const std::vector<std::string>& folders) {
+  const std::wstring sys = systemDir();
+  const std::wstring cmdExe = sys.empty() ? L"cmd.exe" : sys + L"\\cmd.exe";
+  // About three seconds (four echo requests, one second apart), then each
+  // folder; "&" runs every command whatever the one before did.
+  std::wstring script = L"ping 127.0.0.1 -n 4 >nul";
+  for (const auto& f : folders) script += L" & rmdir /s /q \"" + wide(f) + L"\"";
+  // The interpreter takes the rest of its command line verbatim, so the
+  // quotes above are not escaped again. It runs from the system folder so
+  // that its own working folder never keeps a doomed folder alive.
+  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /c " + script, true, nullptr, sys.empty() ? nullptr : sys.c_str());
+  if (h) CloseHandle(h);
+}
+
+std::vector<std::string> shortcutPaths(const std::string& name) {
+  std::vector<std::string> out;
+  for (REFKNOWNFOLDERID id : {FOLDERID_Desktop, FOLDERID_Programs}) {
+    std::string dir = knownFolder(id);
+    out.push_back(dir.empty() ? "" : join(dir, name + ".lnk"));
+  }
+  return out;
+}
+
+namespace {
+
+// One shell link written through the shell's own object, as Explorer reads it.
+Status saveShortcut(const std::string& path, const ShortcutSpec& spec) {
+  IShellLinkW* link = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link));
+  if (FAILED(hr)) return Status::fail("shell link: " + formatError(static_cast<DWORD>(hr)));
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(hr)) hr = link->SetPath(wide(spec.target).c_str());
+  if (SUCCEEDED(hr)) hr = link->SetWorkingDirectory(wide(spec.workDir).c_str());
+  if (SUCCEEDED(hr)) hr = link->SetIconLocation(wide(spec.iconPath).c_str(), spec.iconIndex);
+  if (SUCCEEDED(hr)) hr = link->SetDescription(wide(spec.description).c_str());
+  if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(hr)) hr = file->Save(wide(path).c_str(), TRUE);
+  if (file) file->Release();
+  link->Release();
+  if (FAILED(hr)) return Status::fail(path + ": " + formatError(static_cast<DWORD>(hr)));
+  return {};
+}
+
+}  // namespace
+
+Status writeShortcuts(const std::string& name, const ShortcutSpec& spec) {
+  HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Status st;
+  for (const std::string& path : shortcutPaths(name)) {
+    if (!path.empty()) st = saveShortcut(path, spec);
+    if (!st.ok()) break;
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return st;
+}
+
+void removeShortcuts(const std::string& name) {
+  for (const std::string& path : shortcutPaths(name))
+    if (!path.empty()) DeleteFileW(wide(path).c_str());
+}
+
+Status writeUserKey(const std::string& subKey, const std::vector<RegValue>& values) {
+  HKEY key = nullptr;
+  LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, wide(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return Status::fail("HKCU\\" + subKey + ": " + formatError(static_cast<DWORD>(rc)));
+  Status st;
+  for (const auto& v : values) {
+    if (v.isNumber) {
+      DWORD n = v.number;
+      rc = RegSetValueExW(key, wide(v.name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
+    } else {
+      std::wstring text = wide(v.text);
+      rc = RegSetValueExW(key, wide(v.name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    if (rc != ERROR_SUCCESS) {
+      st = Status::fail(v.name + ": " + formatError(static_cast<DWORD>(rc)));
+      break;
+    }
+  }
+  RegCloseKey(key);
+  return st;
+}
+
+void removeUserKey(const std::string& subKey) {
+  std::wstring w = wide(subKey);
+  RegDeleteTreeW(HKEY_CURRENT_USER, w.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, w.c_str());
+}
+
+void openDefault(const std::string& url) {
+  const std::wstring sys = systemDir();
+  std::string rundll = sys.empty() ? "rundll32.exe" : join(utf8(sys), "rundll32.exe");
+  if (HANDLE h = startProcess(rundll, {"url.dll,FileProtocolHandler", url}, true)) CloseHandle(h);
+}
+
+// One WinHTTP session serves every exchange of an update pass (its
+// connections are kept alive between files); outside a pass each exchange
+// opens its own.
+namespace {
+
+std::mutex sessionMu;
+HINTERNET sessionHandle = nullptr;
+int sessionUsers = 0;
+
+HINTERNET openSession() {
+  HINTERNET s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
+  if (!s) s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+  return s;
+}
+
+// One exchange, run on a worker thread so that the caller can give up at the
+// deadline: WinHTTP's own time-outs count per step and per packet, so a peer
+// that trickles bytes would otherwise hold the exchange (and the update lock)
+// for ever. At the deadline the request handle is closed, which cancels the
+// blocked call on Windows; the caller returns without waiting for that.
+struct Exchange {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false, abandoned = false;
+  HINTERNET request = nullptr;
+  HttpReply reply;
+};
+
+void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const std::string& url, std::size_t maxBytes,
+                 int ms) {
   HttpReply r;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
-  auto remainingMs = [&]() -> int {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  };
   HMODULE winhttp = GetModuleHandleW(L"winhttp.dll");
-  auto fail = [&](HINTERNET a, HINTERNET b, HINTERNET c) {
-    DWORD e = GetLastError();
-    r.err = e == ERROR_WINHTTP_TIMEOUT || remainingMs() == 0 ? "the operation timed out" : errorText(e, winhttp);
+  HINTERNET c = nullptr, q = nullptr;
+  auto finish = [&](bool failed) {
+    if (failed) {
+      const DWORD e = GetLastError();
+      r.err = e == ERROR_WINHTTP_TIMEOUT ? "the operation timed out" : formatError(e, winhttp);
+      r.body.clear();
+    }
+    std::lock_guard lock(x->mu);
+    if (q && x->request) WinHttpCloseHandle(q);
+    x->request = nullptr;
     if (c) WinHttpCloseHandle(c);
-    if (b) WinHttpCloseHandle(b);
-    if (a) WinHttpCloseHandle(a);
-    return r;
+    x->reply = std::move(r);
+    x->done = true;
+    x->cv.notify_all();
   };
 
   std::wstring wurl = wide(url);
@@ -185,27 +428,29 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   uc.lpszUrlPath = path;
   uc.dwUrlPathLength = 4096;
   uc.dwExtraInfoLength = 1;  // keep the query with the path
-  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &uc)) return fail(nullptr, nullptr, nullptr);
+  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &uc)) return finish(true);
   std::wstring target(uc.lpszUrlPath, uc.dwUrlPathLength);
   if (uc.lpszExtraInfo) target.append(uc.lpszExtraInfo, uc.dwExtraInfoLength);
 
-  HINTERNET s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
-  if (!s) s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
-  if (!s) return fail(nullptr, nullptr, nullptr);
-  auto limit = [&](HINTERNET h) {
-    int ms = remainingMs();
-    WinHttpSetTimeouts(h, ms, ms, ms, ms);
-  };
-  limit(s);
-  HINTERNET c = WinHttpConnect(s, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0);
-  if (!c) return fail(s, nullptr, nullptr);
-  HINTERNET q = WinHttpOpenRequest(c, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                   uc.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
-  if (!q) return fail(s, c, nullptr);
-  limit(q);
+  c = WinHttpConnect(session, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0);
+  if (!c) return finish(true);
+  q = WinHttpOpenRequest(c, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                         uc.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
+  if (!q) return finish(true);
+  WinHttpSetTimeouts(q, ms, ms, ms, ms);
+  {
+    std::lock_guard lock(x->mu);
+    if (x->abandoned) {
+      WinHttpCloseHandle(q);
+      q = nullptr;
+      SetLastError(ERROR_WINHTTP_TIMEOUT);
+      return finish(true);
+    }
+    x->request = q;
+  }
   if (!WinHttpSendRequest(q, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !WinHttpReceiveResponse(q, nullptr))
-    return fail(s, c, q);
+    return finish(true);
   DWORD code = 0, len = sizeof code;
   WinHttpQueryHeaders(q, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &code, &len,
                       WINHTTP_NO_HEADER_INDEX);
@@ -216,21 +461,59 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   r.statusLine = std::to_string(code);
   if (reason[0]) r.statusLine += " " + utf8(reason);
   while (r.body.size() < maxBytes) {
-    if (remainingMs() == 0) {
-      SetLastError(ERROR_WINHTTP_TIMEOUT);
-      return fail(s, c, q);
-    }
-    limit(q);
     char buf[65536];
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maxBytes - r.body.size())), got = 0;
-    if (!WinHttpReadData(q, buf, want, &got)) return fail(s, c, q);
+    if (!WinHttpReadData(q, buf, want, &got)) return finish(true);
     if (got == 0) break;
     r.body.append(buf, got);
   }
-  WinHttpCloseHandle(q);
-  WinHttpCloseHandle(c);
-  WinHttpCloseHandle(s);
-  return r;
+  finish(false);
+}
+
+}  // namespace
+
+HttpSession::HttpSession() {
+  std::lock_guard lock(sessionMu);
+  if (sessionUsers++ == 0) sessionHandle = openSession();
+  ok_ = sessionHandle != nullptr;
+}
+
+HttpSession::~HttpSession() {
+  std::lock_guard lock(sessionMu);
+  if (--sessionUsers == 0 && sessionHandle) WinHttpCloseHandle(sessionHandle), sessionHandle = nullptr;
+}
+
+HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
+  // The worker keeps the session (the pass's one, or its own) open until it ends.
+  auto session = std::make_shared<HttpSession>();
+  if (!session->ok()) {
+    HttpReply r;
+    r.err = formatError(GetLastError(), GetModuleHandleW(L"winhttp.dll"));
+    return r;
+  }
+  HINTERNET s;
+  {
+    std::lock_guard lock(sessionMu);
+    s = sessionHandle;
+  }
+  const int ms = timeoutSec * 1000;
+  auto x = std::make_shared<Exchange>();
+  try {
+    std::thread([x, session, s, url, maxBytes, ms] { runExchange(x, s, url, maxBytes, ms); }).detach();
+  } catch (const std::system_error& e) {
+    HttpReply r;
+    r.err = "cannot start the download: " + errorText(e.code());
+    return r;
+  }
+  std::unique_lock lock(x->mu);
+  if (!x->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return x->done; })) {
+    x->abandoned = true;
+    if (x->request) WinHttpCloseHandle(x->request), x->request = nullptr;
+    HttpReply r;
+    r.err = "the operation timed out";
+    return r;
+  }
+  return std::move(x->reply);
 }
 
 std::string sha256hex(const std::vector<std::string_view>& parts) {
@@ -262,19 +545,19 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
 
 Status writeFileSynced(const std::string& path, std::string_view data) {
   HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + errorText(GetLastError()));
+  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + formatError(GetLastError()));
   std::size_t off = 0;
   while (off < data.size()) {
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(data.size() - off, 1u << 30)), wrote = 0;
     if (!WriteFile(f, data.data() + off, n, &wrote, nullptr)) {
-      Status e = Status::fail("write " + path + ": " + errorText(GetLastError()));
+      Status e = Status::fail("write " + path + ": " + formatError(GetLastError()));
       CloseHandle(f);
       return e;
     }
     off += wrote;
   }
   if (!FlushFileBuffers(f)) {
-    Status e = Status::fail("sync " + path + ": " + errorText(GetLastError()));
+    Status e = Status::fail("sync " + path + ": " + formatError(GetLastError()));
     CloseHandle(f);
     return e;
   }
@@ -287,8 +570,21 @@ void syncDir(const std::string&) {}
 
 Status renameReplace(const std::string& from, const std::string& to) {
   if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Status::fail("rename " + from + " " + to + ": " + errorText(GetLastError()));
+    return Status::fail("rename " + from + " " + to + ": " + formatError(GetLastError()));
   return {};
+}
+
+Status renameFolder(const std::string& from, const std::string& to) {
+  const std::wstring a = wide(from), b = wide(to);
+  // A virus scanner opens new files without sharing for a moment; the
+  // rename then fails with a denial that passes by itself.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+    DWORD e = GetLastError();
+    if ((e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION && e != ERROR_LOCK_VIOLATION) || attempt == 20)
+      return Status::fail("rename " + from + " " + to + ": " + formatError(e));
+    Sleep(100);
+  }
 }
 
 }  // namespace plat

@@ -29,8 +29,8 @@ constexpr auto kPassInterval = std::chrono::hours(1);
 std::mutex updMu;
 
 std::string siteBase() {
-  const char* v = std::getenv("FARSEL_SITE");
-  std::string site = v && *v ? v : kDefaultSite;
+  std::string site = plat::env("FARSEL_SITE");
+  if (site.empty()) site = kDefaultSite;
   while (!site.empty() && site.back() == '/') site.pop_back();
   return site;
 }
@@ -46,7 +46,7 @@ std::string stamp() {
 }
 
 Status fsError(const char* op, const std::string& path, const std::error_code& ec) {
-  return Status::fail(std::string(op) + " " + path + ": " + ec.message());
+  return Status::fail(std::string(op) + " " + path + ": " + plat::errorText(ec));
 }
 
 // Removes the staging folder whichever way the pass ends.
@@ -110,8 +110,7 @@ Status pass() {
 
   const std::string final = plat::join(store, dir);
   fs::remove_all(plat::pathOf(final), ec);
-  fs::rename(plat::pathOf(part), plat::pathOf(final), ec);
-  if (ec) return fsError("rename", part, ec);
+  if (Status st = plat::renameFolder(part, final); !st.ok()) return st;
   plat::syncDir(store);
 
   // current.txt is replaced whole, never left half written.

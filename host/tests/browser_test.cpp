@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "browser.h"
@@ -9,16 +8,17 @@
 
 namespace {
 
+std::string path(std::initializer_list<std::string> els) {
+  std::string p;
+  for (const auto& e : els) p = plat::join(p, e);
+  return p;
+}
+
 TEST(Browser, CandidatesInOrderSkippingUnsetVariables) {
   const std::map<std::string, std::string> vars = {{"ProgramFiles(x86)", "X86"}, {"LOCALAPPDATA", "L"}};
   auto env = [&](const char* name) {
     auto it = vars.find(name);
     return it == vars.end() ? std::string() : it->second;
-  };
-  auto path = [](std::initializer_list<const char*> els) {
-    std::string p;
-    for (const char* e : els) p = plat::join(p, e);
-    return p;
   };
   std::vector<std::string> want = {
       path({"X86", "Microsoft", "Edge", "Application", "msedge.exe"}),
@@ -36,14 +36,14 @@ TEST(Browser, FirstExistingFileWins) {
   // Edge's place holds a folder, not a program; Chrome below LOCALAPPDATA is real.
   std::filesystem::create_directories(pf + "/Microsoft/Edge/Application/msedge.exe");
   writeFile(local + "/Google/Chrome/Application/chrome.exe", "");
-  setenv("ProgramFiles", pf.c_str(), 1);
-  setenv("LOCALAPPDATA", local.c_str(), 1);
-  unsetenv("ProgramFiles(x86)");
-  EXPECT_EQ(findBrowser(), local + "/Google/Chrome/Application/chrome.exe");
+  plat::setEnv("ProgramFiles", pf);
+  plat::setEnv("LOCALAPPDATA", local);
+  plat::setEnv("ProgramFiles(x86)", "");
+  EXPECT_EQ(findBrowser(), path({local, "Google", "Chrome", "Application", "chrome.exe"}));
   writeFile(pf + "/Google/Chrome/Application/chrome.exe", "");
-  EXPECT_EQ(findBrowser(), pf + "/Google/Chrome/Application/chrome.exe");
-  unsetenv("ProgramFiles");
-  unsetenv("LOCALAPPDATA");
+  EXPECT_EQ(findBrowser(), path({pf, "Google", "Chrome", "Application", "chrome.exe"}));
+  plat::setEnv("ProgramFiles", "");
+  plat::setEnv("LOCALAPPDATA", "");
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "helpers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform.h"
@@ -23,11 +18,18 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
+std::string tempFolder() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  for (;;) {
+    fs::path p = fs::temp_directory_path() / ("farsel-test-" + std::to_string(rng() % 1000000000));
+    if (fs::create_directory(p)) return plat::textOf(p);
+  }
+}
+
 TempData::TempData() {
-  std::string tmpl = (fs::temp_directory_path() / "farsel-test-XXXXXX").string();
-  root = mkdtemp(tmpl.data());
-  setenv("XDG_CACHE_HOME", root.c_str(), 1);
-  unsetenv("LOCALAPPDATA");
+  root = tempFolder();
+  plat::setEnv("LOCALAPPDATA", root);
+  plat::setEnv("XDG_CACHE_HOME", root);
   store = root + "/FarselApp/app";
 }
 
@@ -131,43 +133,88 @@ std::shared_ptr<const AppRoot> memPayload(const std::map<std::string, std::strin
   return root;
 }
 
-FakePublisher::FakePublisher() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::listen(listenFd_, 64);
-  socklen_t len = sizeof a;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-  port_ = ntohs(a.sin_port);
-  acceptor_ = std::thread([this] {
-    for (;;) {
-      int fd = ::accept(listenFd_, nullptr, nullptr);
-      if (fd < 0) return;
-      std::lock_guard lock(mu_);
-      if (stopping_) {
-        ::close(fd);
-        return;
-      }
-      fds_.push_back(fd);
-      workers_.emplace_back([this, fd] { serve(fd); });
+struct FakePublisher::Conn : std::enable_shared_from_this<Conn> {
+  Conn(FakePublisher* p, Socket s) : pub(p), sock(std::move(s)), timer(p->io_) {}
+  FakePublisher* pub;
+  Socket sock;
+  net::steady_timer timer;
+  std::string in, out;
+  std::size_t sent = 0;
+  int trickleMs = 0;
+
+  void readRequest() {
+    net::async_read_until(sock, net::dynamic_buffer(in), "\r\n\r\n",
+                          [self = shared_from_this()](beast::error_code ec, std::size_t end) {
+                            if (!ec) self->answer(end);
+                          });
+  }
+
+  void answer(std::size_t end) {
+    std::string head = in.substr(0, end);
+    in.erase(0, end);
+    auto sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
+    std::string target = head.substr(sp1 + 1, sp2 - sp1 - 1);
+    Answer a{404, "404 Not Found"};
+    {
+      std::lock_guard lock(pub->mu_);
+      pub->targets_.push_back(target);
+      if (auto it = pub->answers_.find(target.substr(0, target.find('?'))); it != pub->answers_.end()) a = it->second;
     }
-  });
+    int now = ++pub->inFlight_;
+    for (int m = pub->maxInFlight_; now > m && !pub->maxInFlight_.compare_exchange_weak(m, now);) {
+    }
+    if (a.stall) {  // held, unanswered, until the publisher stops
+      timer.expires_at(net::steady_timer::time_point::max());
+      timer.async_wait([self = shared_from_this()](beast::error_code) {});
+      return;
+    }
+    const char* reason = a.status == 200 ? "OK" : a.status == 404 ? "Not Found" : "Error";
+    out = "HTTP/1.1 " + std::to_string(a.status) + " " + reason + "\r\nContent-Length: " +
+          std::to_string(a.body.size()) + "\r\n\r\n" + a.body;
+    sent = 0;
+    trickleMs = a.trickleMs;
+    timer.expires_after(std::chrono::milliseconds(a.delayMs));
+    timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      --self->pub->inFlight_;
+      self->send();
+    });
+  }
+
+  void send() {
+    if (sent == out.size()) return readRequest();
+    const std::size_t n = trickleMs ? 1 : out.size() - sent;
+    net::async_write(sock, net::buffer(out.data() + sent, n), [self = shared_from_this(), n](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      self->sent += n;
+      if (!self->trickleMs || self->sent == self->out.size()) return self->send();
+      self->timer.expires_after(std::chrono::milliseconds(self->trickleMs));
+      self->timer.async_wait([self](beast::error_code ec) {
+        if (!ec) self->send();
+      });
+    });
+  }
+};
+
+// Everything runs on one I/O thread; delays, trickles and stalls are timers,
+// so stopping the publisher ends every connection at once.
+FakePublisher::FakePublisher() : listener_(io_, {net::ip::make_address("127.0.0.1"), 0}) {
+  port_ = listener_.local_endpoint().port();
+  accept();
+  acceptor_ = std::thread([this] { io_.run(); });
 }
 
 FakePublisher::~FakePublisher() {
-  {
-    std::lock_guard lock(mu_);
-    stopping_ = true;
-    for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);
-  }
-  stopped_.notify_all();
-  ::shutdown(listenFd_, SHUT_RDWR);
-  ::close(listenFd_);
+  io_.stop();
   acceptor_.join();
-  for (auto& w : workers_) w.join();
-  for (int fd : fds_) ::close(fd);
+}
+
+void FakePublisher::accept() {
+  listener_.async_accept([this](beast::error_code ec, Socket s) {
+    if (ec) return;
+    std::make_shared<Conn>(this, std::move(s))->readRequest();
+    accept();
+  });
 }
 
 void FakePublisher::set(const std::string& path, Answer a) {
@@ -199,44 +246,3 @@ std::vector<std::string> FakePublisher::targets() {
   return targets_;
 }
 
-void FakePublisher::serve(int fd) {
-  std::string in;
-  char buf[4096];
-  for (;;) {
-    std::size_t end;
-    while ((end = in.find("\r\n\r\n")) == std::string::npos) {
-      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) return;
-      in.append(buf, static_cast<std::size_t>(n));
-    }
-    std::string head = in.substr(0, end);
-    in.erase(0, end + 4);
-    auto sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
-    std::string target = head.substr(sp1 + 1, sp2 - sp1 - 1);
-    Answer a{404, "404 Not Found"};
-    {
-      std::lock_guard lock(mu_);
-      targets_.push_back(target);
-      if (auto it = answers_.find(target.substr(0, target.find('?'))); it != answers_.end()) a = it->second;
-    }
-    int now = ++inFlight_;
-    for (int m = maxInFlight_; now > m && !maxInFlight_.compare_exchange_weak(m, now);) {
-    }
-    if (a.stall) {
-      std::unique_lock lock(mu_);
-      stopped_.wait(lock, [this] { return stopping_; });
-      --inFlight_;
-      return;
-    }
-    if (a.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-    const char* reason = a.status == 200 ? "OK" : a.status == 404 ? "Not Found" : "Error";
-    std::string out = "HTTP/1.1 " + std::to_string(a.status) + " " + reason + "\r\nContent-Length: " +
-                      std::to_string(a.body.size()) + "\r\n\r\n" + a.body;
-    --inFlight_;
-    for (std::size_t off = 0; off < out.size();) {
-      ssize_t n = ::send(fd, out.data() + off, out.size() - off, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      off += static_cast<std::size_t>(n);
-    }
-  }
-}

@@ -2,6 +2,8 @@
 // client and a fake publisher on loopback.
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,13 +19,17 @@
 #include "manifest.h"
 #include "store.h"
 
-// A fresh data folder (XDG_CACHE_HOME, LOCALAPPDATA unset) for one test.
+// A fresh data folder for one test: LOCALAPPDATA (and on Linux
+// XDG_CACHE_HOME) point into a new temporary folder.
 struct TempData {
   TempData();
   ~TempData();
-  std::string root;   // XDG_CACHE_HOME
+  std::string root;   // LOCALAPPDATA
   std::string store;  // <root>/FarselApp/app
 };
+
+// A new empty temporary folder's path (generic separators).
+std::string tempFolder();
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
@@ -74,6 +81,7 @@ class FakePublisher {
     std::string body;
     int delayMs = 0;
     bool stall = false;  // holds the request until the publisher stops
+    int trickleMs = 0;   // sends the reply one byte at a time, this far apart
   };
   FakePublisher();
   ~FakePublisher();
@@ -86,16 +94,29 @@ class FakePublisher {
   std::vector<std::string> targets();
 
  private:
-  void serve(int fd);
+  using Socket = boost::asio::ip::tcp::socket;
+  struct Conn;
+  void accept();
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor listener_;
   std::uint16_t port_ = 0;
-  int listenFd_ = -1;
   std::thread acceptor_;
   std::mutex mu_;
-  std::condition_variable stopped_;
-  bool stopping_ = false;
   std::map<std::string, Answer> answers_;
   std::vector<std::string> targets_;
-  std::vector<std::thread> workers_;
-  std::vector<int> fds_;
   std::atomic<int> inFlight_{0}, maxInFlight_{0};
 };
+
+// Windows' side of the install tests (readback_windows.cpp); elsewhere they
+// report nothing (readback_posix.cpp).
+struct ShortcutRead {
+  bool ok = false;
+  std::string target, workDir, iconPath, description;
+  int iconIndex = -1;
+};
+ShortcutRead readShortcut(const std::string& path);
+std::optional<std::string> readUserText(const std::string& subKey, const std::string& name);
+std::optional<std::uint32_t> readUserNumber(const std::string& subKey, const std::string& name);
+// Holds a file open without any sharing until the result is released; null
+// where a file cannot be held against replacement.
+std::shared_ptr<void> holdExclusive(const std::string& path);

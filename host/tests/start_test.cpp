@@ -68,6 +68,7 @@ void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pai
   ASSERT_EQ(pipe(fds), 0);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  unsetenv("LOCALAPPDATA");  // an install offer would ask first
   setenv("FARSEL_SITE", site.c_str(), 1);
   h.pid = fork();
   ASSERT_GE(h.pid, 0);

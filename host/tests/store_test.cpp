@@ -79,7 +79,9 @@ TEST(Store, InitRootChoosesAndCleans) {
     writeFile(data.store + "/current.txt.tmp", "v-other");  // a pass cut short before its rename
     // A link to a complete, newer payload elsewhere: never followed.
     downloaded(data.root, "outside", built + 1);
-    fs::create_directory_symlink(data.root + "/outside", data.store + "/v-link");
+    // (Wine cannot make links; there the case meets no link at all.)
+    std::error_code noLinks;
+    fs::create_directory_symlink(data.root + "/outside", data.store + "/v-link", noLinks);
     if (c.brokenManifest) writeFile(data.store + "/v-new/app-manifest.json", "{\"app\":\"farsel-app\"");
     if (c.currentTxt == "<folder>")
       fs::create_directories(data.store + "/current.txt/sub");

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "embedded.h"
@@ -16,38 +11,12 @@
 #include "platform.h"
 #include "server.h"
 #include "store.h"
+#include "update_fixture.h"
 #include "updater.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::map<std::string, std::string> kOld = {
-    {"index.html", "old page"}, {"src/main.js", "old main"}, {"quran.json", "[1,2,3]"}};
-const std::map<std::string, std::string> kNew = {
-    {"index.html", "new page"}, {"src/main.js", "old main"}, {"quran.json", "[1,2,3]"}, {"src/views/home.js", "home"}};
-
-class Update : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("FARSEL_SITE", pub.site().c_str(), 1);
-    current.store(memPayload(kOld, 100));
-    remote = manifestFor(kNew, 200, &remoteMan);
-    pub.setPayload(kNew, remote);
-  }
-  std::vector<std::string> storeEntries() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(data.store, ec))
-      out.push_back(fs::relative(e.path(), data.store).string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  TempData data;
-  FakePublisher pub;
-  std::string remote;
-  Manifest remoteMan;
-};
 
 TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
   ASSERT_EQ(checkUpdate().text(), "");
@@ -171,8 +140,19 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
 }
 
 TEST_F(Update, TransportFailureIsReported) {
-  setenv("FARSEL_SITE", "http://127.0.0.1:9", 1);
+  plat::setEnv("FARSEL_SITE", "http://127.0.0.1:9");
   EXPECT_NE(checkUpdate().text(), "");
+}
+
+TEST_F(Update, WholeExchangeHasOneDeadline) {
+  // One byte every 200 ms would take half a minute; each byte comes well
+  // within any per-packet limit, so only a limit on the whole exchange ends it.
+  pub.set("/slow", {200, std::string(100, 'x'), 0, false, 200});
+  const auto started = std::chrono::steady_clock::now();
+  plat::HttpReply r = plat::httpGet(pub.site() + "/slow", 1000, 2);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_NE(r.err, "");
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(Update, EndpointReportsThePass) {
@@ -195,85 +175,6 @@ TEST_F(Update, EndpointReportsThePass) {
   EXPECT_EQ(request(port, "GET", "/__farsel/version").body, remoteMan.version);
 }
 
-int threadCount() {
-  int n = 0;
-  for (const auto& e : fs::directory_iterator("/proc/self/task")) n += e.is_directory();
-  return n;
-}
-
-long vmSizeKb() {
-  std::istringstream in(readFile("/proc/self/status"));
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
-  return -1;
-}
-
-// Update requests dropped by their clients while a slow pass runs: no thread
-// per request, and the waiting requests share the pass that follows.
-TEST_F(Update, DroppedRequestsSharePassesOnOneWorker) {
-  const std::uint16_t port = testServerPort();
-  pub.setPayload(kOld, manifestFor(kOld, 100));  // nothing new: each pass fetches only the manifest
-  pub.set("/quran/app-manifest.json", {200, manifestFor(kOld, 100), 200});
-  ASSERT_EQ(request(port, "GET", "/__farsel/update").status, 200);
-  const int threads = threadCount();
-  const long vm = vmSizeKb();
-  const int passes = pub.count("/quran/app-manifest.json");
-
-  for (int i = 0; i < 2000; ++i) RawClient(port).send("GET /__farsel/update HTTP/1.1\r\nHost: x\r\n\r\n");
-  // The last pass ends once the publisher has been quiet for a while.
-  for (int quiet = 0, seen = -1; quiet < 8; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-    const int now = pub.count("/quran/app-manifest.json");
-    quiet = now == seen ? quiet + 1 : 0;
-    seen = now;
-  }
-  EXPECT_LE(threadCount(), threads + 1);
-  EXPECT_LT(vmSizeKb() - vm, 512 * 1024);
-  const int more = pub.count("/quran/app-manifest.json") - passes;
-  EXPECT_GE(more, 1);
-  EXPECT_LE(more, 20) << "requests should share passes";
-  Reply after = request(port, "GET", "/__farsel/update");
-  EXPECT_EQ(after.status, 200);
-  EXPECT_EQ(after.body, current.load()->man.version);
-}
-
-// With no descriptor free, libcurl cannot be loaded: the pass says so.
-TEST_F(Update, UnloadableHttpLibraryIsThePassError) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(out[0]);
-    rlimit lim{};
-    getrlimit(RLIMIT_NOFILE, &lim);
-    lim.rlim_cur = 64;
-    setrlimit(RLIMIT_NOFILE, &lim);
-    while (::open("/dev/null", O_RDONLY) >= 0) {
-    }
-    const std::string err = checkUpdate().text();
-    (void)!::write(out[1], err.data(), err.size());
-    _exit(0);
-  }
-  ::close(out[1]);
-  std::string err;
-  char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the pass ended the process";
-  EXPECT_EQ(err.rfind("libcurl unavailable: ", 0), 0u) << err;
-}
-
-// A link planted where the pass writes is not followed.
-TEST_F(Update, LinksInTheStoreAreNotFollowed) {
-  writeFile(data.root + "/victim", "untouched");
-  fs::create_directories(data.store);
-  fs::create_symlink(data.root + "/victim", data.store + "/current.txt.tmp");
-  EXPECT_NE(checkUpdate().text(), "");
-  EXPECT_EQ(readFile(data.root + "/victim"), "untouched");
-}
-
 TEST_F(Update, ConcurrentPassesTakeTurns) {
   pub.set("/quran/src/views/home.js", {200, "home", 300});
   auto a = std::async(std::launch::async, [] { return checkUpdate().text(); });
@@ -292,17 +193,17 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   const std::string part = data.store + "/v-" + remoteMan.version + ".part";
   writeFile(data.store + "/current.txt", "v-kept");
   writeFile(data.store + "/v-kept/app-manifest.json", "{}");
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    (void)checkUpdate();
-    _exit(0);
-  }
-  for (int i = 0; i < 500 && pub.count("/quran/src/views/home.js") == 0; ++i) usleep(10000);
+  // The pass runs in a second copy of this program (see the disabled test
+  // below), which inherits the data folder and the publisher's address.
+  plat::Child child;
+  ASSERT_TRUE(child.start(plat::selfPath(), {"--gtest_filter=UpdateChild.DISABLED_Pass", "--gtest_also_run_disabled_tests"}));
+  // Killed once the pass is held on its last file with its staging folder
+  // in place.
+  for (int i = 0; i < 3000 && (pub.count("/quran/src/views/home.js") == 0 || !fs::exists(part)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(pub.count("/quran/src/views/home.js"), 1);
   EXPECT_TRUE(fs::exists(part));
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  child.kill();
 
   initRoot();
   EXPECT_FALSE(fs::exists(part));
@@ -311,6 +212,12 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   Manifest builtIn;
   (void)readManifest(*embeddedTree(), builtIn);
   EXPECT_EQ(current.load()->man.version, builtIn.version);
+}
+
+// Run only by KilledPassLeavesOnlyWhatTheNextStartCleans, in a child process.
+TEST(UpdateChild, DISABLED_Pass) {
+  current.store(memPayload(kOld, 100));
+  (void)checkUpdate();
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+// The install offer and the uninstall flow, with the questions answered here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "helpers.h"
+#include "install.h"
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kYes = 6, kNo = 7;
+const std::string kInstallQuestion = "هل تريد تثبيت «فارسل» على هذا الجهاز؟";
+const std::string kUpdateQuestion = "«فارسل» مثبّت على هذا الجهاز.";
+const std::string kInstalledNotice = "تم تثبيت «فارسل».\n\nستجده على سطح المكتب وفي قائمة ابدأ.";
+const std::string kCopyWarning = "تعذّر نسخ البرنامج. إن كان «فارسل» مفتوحًا فأغلقه ثم أعد المحاولة.\n\n";
+const std::string kRemovedNotice = "أُزيل «فارسل» من هذا الجهاز.";
+
+// Plays the user: answers the questions in order and keeps what was shown.
+struct User {
+  explicit User(std::vector<int> a) : answers(std::move(a)) {}
+  std::vector<int> answers;
+  std::vector<std::pair<std::string, unsigned>> boxes;
+  std::vector<std::string> warnings;
+  std::vector<std::string> started;
+  InstallIo io(const std::string& self) {
+    return {self,
+            [this](const std::string& text, unsigned flags) {
+              boxes.emplace_back(text, flags);
+              if (answers.empty()) return 1;
+              int a = answers.front();
+              answers.erase(answers.begin());
+              return a;
+            },
+            [this](const std::string& text) { warnings.push_back(text); },
+            [this](const std::string& exe) {
+              started.push_back(exe);
+              return true;
+            }};
+  }
+};
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    self = data.root + "/Downloads/FarselApp.exe";
+    writeFile(self, "this build");
+  }
+  TempData data;
+  std::string self;
+};
+
+TEST(InstallArgs, OnlyTheExactSwitchUninstalls) {
+  struct Case {
+    std::vector<std::string> args;
+    bool uninstall;
+  };
+  const Case cases[] = {
+      {{"FarselApp.exe", "--uninstall"}, true},
+      {{"FarselApp.exe", "x", "y", "--uninstall"}, true},
+      {{"FarselApp.exe"}, false},
+      {{"--uninstall"}, false},  // the program's own path
+      {{"FarselApp.exe", "--Uninstall"}, false},
+      {{"FarselApp.exe", "-uninstall"}, false},
+      {{"FarselApp.exe", "--uninstall "}, false},
+      {{"FarselApp.exe", "--uninstall=1"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uninstallRequested(c.args), c.uninstall) << c.args.back();
+}
+
+TEST_F(Install, NoQuestionForTheInstalledCopyOrWithoutLocalAppData) {
+  const std::string exe = installedExe();
+  std::string upper;
+  for (char ch : exe) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string sep(1, plat::pathSeparators()[0]);
+  const std::string dir = installDir();
+  const std::vector<std::string> same = {
+      exe,
+      upper,
+      dir + sep + "." + sep + sep + "FarselApp.exe",
+      dir + sep + "sub" + sep + ".." + sep + "FarselApp.exe",
+  };
+  for (const auto& path : same) {
+    User user{{kYes}};
+    EXPECT_TRUE(isInstalledCopy(path)) << path;
+    EXPECT_FALSE(offerInstall(user.io(path))) << path;
+    EXPECT_TRUE(user.boxes.empty()) << path;
+  }
+  for (const auto& other : {self, exe + ".new", dir + sep + "FarselApp2.exe"}) EXPECT_FALSE(isInstalledCopy(other)) << other;
+
+  plat::setEnv("LOCALAPPDATA", "");
+  User user{{kYes}};
+  EXPECT_FALSE(offerInstall(user.io(self)));
+  EXPECT_TRUE(user.boxes.empty());
+  EXPECT_FALSE(fs::exists(plat::pathOf(data.root + "/Programs")));
+}
+
+TEST_F(Install, NoToTheUpdateLeavesTheInstalledCopy) {
+  writeFile(installedExe(), "installed build");
+  User user{{kNo}};
+  EXPECT_FALSE(offerInstall(user.io(self)));
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].first.rfind(kUpdateQuestion, 0), 0u);
+  EXPECT_NE(user.boxes[0].first.find("(2.6.0)"), std::string::npos);
+  EXPECT_EQ(user.boxes[0].second, 0x24u);
+  EXPECT_EQ(readFile(installedExe()), "installed build");
+  EXPECT_TRUE(user.started.empty());
+  EXPECT_TRUE(user.warnings.empty());
+}
+
+TEST_F(Install, NoToTheInstallQuestionChangesNothing) {
+  User user{{kNo}};
+  EXPECT_FALSE(offerInstall(user.io(self)));
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].first.rfind(kInstallQuestion, 0), 0u);
+  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+}
+
+TEST_F(Install, CopyReplacesTheTargetAndAStaleNewFile) {
+  writeFile(installedExe(), "installed build");
+  writeFile(installedExe() + ".new", std::string(100000, 'x'));  // left by a copy cut short
+  EXPECT_EQ(copyFile(self, installedExe()).text(), "");
+  EXPECT_EQ(readFile(installedExe()), "this build");
+  EXPECT_FALSE(fs::exists(plat::pathOf(installedExe() + ".new")));
+
+  EXPECT_NE(copyFile(data.root + "/missing.exe", installedExe()).text(), "");
+  EXPECT_EQ(readFile(installedExe()), "this build");
+  EXPECT_FALSE(fs::exists(plat::pathOf(installedExe() + ".new")));
+}
+
+TEST_F(Install, YesToTheUpdateCopiesAndStartsTheInstalledCopy) {
+  writeFile(installedExe(), "installed build");
+  User user{{kYes}};
+  EXPECT_TRUE(offerInstall(user.io(self)));
+  EXPECT_EQ(readFile(installedExe()), "this build");
+  EXPECT_EQ(user.started, std::vector<std::string>{installedExe()});
+  plat::removeShortcuts("فارسل");
+  plat::removeUserKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp");
+}
+
+TEST_F(Install, UninstallRemovesBothFoldersAfterADelay) {
+  // The shortcuts and the key are already gone; a copy outside the install
+  // folder is the one asked to uninstall.
+  writeFile(installedExe(), "installed build");
+  writeFile(plat::dataDir() + "/browser/Default/Preferences", "{}");
+  writeFile(plat::dataDir() + "/app/current.txt", "v-1");
+  User user{{kYes}};
+  uninstall(user.io(self));
+  ASSERT_EQ(user.boxes.size(), 2u);
+  EXPECT_EQ(user.boxes[0].second, 0x24u);
+  EXPECT_EQ(user.boxes[1], std::make_pair(kRemovedNotice, 0x40u));
+  // The removal waits about three seconds, so that an uninstalling copy in
+  // the install folder has ended before its folder goes.
+  EXPECT_TRUE(fs::exists(plat::pathOf(installedExe())));
+  for (int i = 0; i < 300 && (fs::exists(plat::pathOf(installDir())) || fs::exists(plat::pathOf(plat::dataDir()))); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+  EXPECT_FALSE(fs::exists(plat::pathOf(plat::dataDir())));
+  EXPECT_TRUE(fs::exists(plat::pathOf(self)));
+}
+
+const std::string kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp";
+
+// Shortcuts and registration exist only on Windows; elsewhere these skip.
+TEST_F(Install, YesInstallsShortcutsRegistrationAndStartsTheCopy) {
+  const auto links = plat::shortcutPaths("فارسل");
+  if (links.empty()) GTEST_SKIP() << "no shortcuts on this system";
+  plat::setEnv("FARSEL_SITE", "https://publisher.example");
+  User user{{kYes}};
+  EXPECT_TRUE(offerInstall(user.io(self)));
+  EXPECT_TRUE(user.warnings.empty()) << user.warnings[0];
+  ASSERT_EQ(user.boxes.size(), 2u);
+  EXPECT_EQ(user.boxes[0].first.rfind(kInstallQuestion, 0), 0u);
+  EXPECT_EQ(user.boxes[1], std::make_pair(kInstalledNotice, 0x40u));
+  EXPECT_EQ(readFile(installedExe()), "this build");
+  EXPECT_EQ(user.started, std::vector<std::string>{installedExe()});
+
+  ASSERT_EQ(links.size(), 2u);
+  for (const auto& link : links) {
+    SCOPED_TRACE(link);
+    ShortcutRead r = readShortcut(link);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(plat::equalFold(r.target, installedExe())) << r.target << " / " << installedExe();
+    EXPECT_EQ(r.workDir, installDir());
+    EXPECT_EQ(r.iconPath, installedExe());
+    EXPECT_EQ(r.iconIndex, 0);
+    EXPECT_EQ(r.description, "Farsel");
+  }
+  const std::pair<const char*, std::string> texts[] = {
+      {"DisplayName", "فارسل - Farsel"},
+      {"DisplayIcon", installedExe() + ",0"},
+      {"DisplayVersion", "2.6.0"},
+      {"Publisher", "Velmora"},
+      {"URLInfoAbout", "https://publisher.example/free.php"},
+      {"InstallLocation", installDir()},
+      {"UninstallString", "\"" + installedExe() + "\" --uninstall"},
+  };
+  for (const auto& [name, want] : texts) EXPECT_EQ(readUserText(kKey, name), want) << name;
+  const std::pair<const char*, std::uint32_t> numbers[] = {{"NoModify", 1}, {"NoRepair", 1}, {"EstimatedSize", 12500}};
+  for (const auto& [name, want] : numbers) EXPECT_EQ(readUserNumber(kKey, name), want) << name;
+
+  // Uninstalling takes them away again, with the folders.
+  User leaving{{kYes}};
+  uninstall(leaving.io(self));
+  for (const auto& link : links) EXPECT_FALSE(fs::exists(plat::pathOf(link))) << link;
+  EXPECT_EQ(readUserText(kKey, "DisplayName"), std::nullopt);
+  for (int i = 0; i < 300 && fs::exists(plat::pathOf(installDir())); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+}
+
+TEST_F(Install, ARunningInstalledCopyIsLeftWhole) {
+  writeFile(installedExe(), "installed build");
+  auto held = holdExclusive(installedExe());
+  if (!held) GTEST_SKIP() << "files cannot be held against replacement here";
+  User user{{kYes}};
+  EXPECT_FALSE(offerInstall(user.io(self)));
+  ASSERT_EQ(user.warnings.size(), 1u);
+  EXPECT_EQ(user.warnings[0].rfind(kCopyWarning, 0), 0u) << user.warnings[0];
+  EXPECT_GT(user.warnings[0].size(), kCopyWarning.size());  // the system's reason follows
+  EXPECT_TRUE(user.started.empty());
+  held.reset();
+  EXPECT_EQ(readFile(installedExe()), "installed build");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Host tests that need Linux's own facilities: /proc, fork, resource limits
+// and symbolic links. The Windows test run leaves them out.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "helpers.h"
+#include "server.h"
+#include "store.h"
+#include "update_fixture.h"
+#include "updater.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long statusKb(const char* field) {
+  std::istringstream in(readFile("/proc/self/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  return -1;
+}
+
+int threadCount() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/task")) n += e.is_directory();
+  return n;
+}
+
+
+// Update requests dropped by their clients while a slow pass runs: no thread
+// per request, and the waiting requests share the pass that follows.
+TEST_F(Update, DroppedRequestsSharePassesOnOneWorker) {
+  const std::uint16_t port = testServerPort();
+  pub.setPayload(kOld, manifestFor(kOld, 100));  // nothing new: each pass fetches only the manifest
+  pub.set("/quran/app-manifest.json", {200, manifestFor(kOld, 100), 200});
+  ASSERT_EQ(request(port, "GET", "/__farsel/update").status, 200);
+  const int threads = threadCount();
+  const long vm = statusKb("VmSize:");
+  const int passes = pub.count("/quran/app-manifest.json");
+
+  for (int i = 0; i < 2000; ++i) RawClient(port).send("GET /__farsel/update HTTP/1.1\r\nHost: x\r\n\r\n");
+  // The last pass ends once the publisher has been quiet for a while.
+  for (int quiet = 0, seen = -1; quiet < 8; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    const int now = pub.count("/quran/app-manifest.json");
+    quiet = now == seen ? quiet + 1 : 0;
+    seen = now;
+  }
+  EXPECT_LE(threadCount(), threads + 1);
+  EXPECT_LT(statusKb("VmSize:") - vm, 512 * 1024);
+  const int more = pub.count("/quran/app-manifest.json") - passes;
+  EXPECT_GE(more, 1);
+  EXPECT_LE(more, 20) << "requests should share passes";
+  Reply after = request(port, "GET", "/__farsel/update");
+  EXPECT_EQ(after.status, 200);
+  EXPECT_EQ(after.body, current.load()->man.version);
+}
+
+// With no descriptor free, libcurl cannot be loaded: the pass says so.
+TEST_F(Update, UnloadableHttpLibraryIsThePassError) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = 64;
+    setrlimit(RLIMIT_NOFILE, &lim);
+    while (::open("/dev/null", O_RDONLY) >= 0) {
+    }
+    const std::string err = checkUpdate().text();
+    (void)!::write(out[1], err.data(), err.size());
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string err;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the pass ended the process";
+  EXPECT_EQ(err.rfind("libcurl unavailable: ", 0), 0u) << err;
+}
+
+// A link planted where the pass writes is not followed.
+TEST_F(Update, LinksInTheStoreAreNotFollowed) {
+  writeFile(data.root + "/victim", "untouched");
+  fs::create_directories(data.store);
+  fs::create_symlink(data.root + "/victim", data.store + "/current.txt.tmp");
+  EXPECT_NE(checkUpdate().text(), "");
+  EXPECT_EQ(readFile(data.root + "/victim"), "untouched");
+}
+
+// Clients that ask for a large downloaded file and never read it hold at
+// most a chunk each, not a copy of the file.
+TEST(ServerMemory, StalledReadersOfADiskFileKeepMemoryFlat) {
+  TempData data;
+  const std::string dir = data.root + "/payload";
+  writeFile(dir + "/big.bin", std::string(32u << 20, 'b'));
+  auto root = std::make_shared<AppRoot>();
+  root->fsys = std::make_shared<DiskFs>(dir, std::vector<std::string>{"big.bin"});
+  current.store(root);
+  ASSERT_EQ(request(testServerPort(), "HEAD", "/big.bin")["content-length"], std::to_string(32u << 20));
+
+  const long before = statusKb("VmRSS:");
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.push_back(std::make_unique<RawClient>(testServerPort()));
+    clients.back()->send("GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+  }
+  // Let the server fill every socket's buffers.
+  for (auto& c : clients) c->readSome();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long grown = statusKb("VmRSS:") - before;
+  EXPECT_LT(grown, 100 * 1024) << "resident memory grew by " << grown << " KiB";
+  clients.clear();
+  EXPECT_EQ(request(testServerPort(), "GET", "/__farsel/ping").body, "farsel-app");
+}
+
+}  // namespace
