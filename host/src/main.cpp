@@ -6,27 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "browser.h"
 #include "install.h"
+#include "lifetime.h"
 #include "platform.h"
 #include "server.h"
 #include "store.h"
 #include "updater.h"
 
 namespace {
-
-void waitIdle(std::chrono::seconds limit) {
-  for (;;) {
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    if (nowSeconds() - lastRequest.load() > limit.count()) return;
-  }
-}
-
-constexpr auto kIdleLimit = std::chrono::minutes(30);
-constexpr auto kShortWindow = std::chrono::seconds(8);
 
 // Ends the process without running destructors: the server's and the
 // updater's threads may still be using `current` and the embedded tree, and
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
     if (plat::runAndWait(browser, args)) {
       // A window handed to an already running browser returns at once; the
       // server then stays until the front end goes quiet.
-      if (startedHere && std::chrono::steady_clock::now() - opened < kShortWindow) waitIdle(kIdleLimit);
+      if (waitsAfterWindow(startedHere, std::chrono::steady_clock::now() - opened)) waitIdle(kIdleLimit);
       end();
     }
   }

@@ -1,0 +1,20 @@
+#include "lifetime.h"
+
+#include <thread>
+
+#include "server.h"
+
+bool waitsAfterWindow(bool startedHere, std::chrono::steady_clock::duration windowLived) {
+  return startedHere && windowLived < kShortWindow;
+}
+
+IdleClock IdleClock::system() {
+  return {nowSeconds, [](std::chrono::seconds s) { std::this_thread::sleep_for(s); }};
+}
+
+void waitIdle(std::chrono::seconds limit, const IdleClock& clock) {
+  for (;;) {
+    clock.sleep(kIdleCheck);
+    if (clock.now() - lastRequest.load() > limit.count()) return;
+  }
+}
