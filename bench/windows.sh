@@ -32,12 +32,15 @@ start_windows_host() {
 }
 
 need_free_port $PORT
-# Start to first ping, ten runs after one to warm Wine's caches; the median
-# in milliseconds.
+# Start to first ping, ten runs after one that starts Wine's own services;
+# the median in milliseconds. Without Edge or Chrome each host hands its page
+# to the default browser through rundll32, which Wine answers slowly, so
+# each run waits a moment for the last one's to end.
 start_windows_host
 stop_windows_host
 : >"$WORK/starts.txt"
 for i in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 1
   t0=$(date +%s%N)
   start_windows_host
   echo $((($(date +%s%N) - t0) / 1000000)) >>"$WORK/starts.txt"

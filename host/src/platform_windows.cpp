@@ -120,11 +120,88 @@ HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args
   return startRaw(wide(exe), std::move(cmd), hidden, envBlock);
 }
 
+// The libraries of message boxes, shell links and the update client are
+// loaded on first use, from the system folder only: importing them would load
+// them (and under Wine start its window system) at every start, for a host
+// that mostly only serves.
+HMODULE systemLibrary(const wchar_t* name) {
+  const std::wstring sys = systemDir();
+  return sys.empty() ? nullptr : LoadLibraryW((sys + L"\\" + name).c_str());
+}
+
+template <class F>
+void bindProc(F& f, HMODULE module, const char* name) {
+  f = module ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
+}
+
+struct ShellApi {
+  decltype(&::MessageBoxW) messageBox;
+  decltype(&::SHGetKnownFolderPath) knownFolderPath;
+  decltype(&::CoTaskMemFree) taskMemFree;
+  decltype(&::CoInitializeEx) initializeCom;
+  decltype(&::CoUninitialize) uninitializeCom;
+  decltype(&::CoCreateInstance) createInstance;
+};
+
+const ShellApi& shellApi() {
+  static const ShellApi api = [] {
+    ShellApi a{};
+    HMODULE user = systemLibrary(L"user32.dll"), shell = systemLibrary(L"shell32.dll"), ole = systemLibrary(L"ole32.dll");
+    bindProc(a.messageBox, user, "MessageBoxW");
+    bindProc(a.knownFolderPath, shell, "SHGetKnownFolderPath");
+    bindProc(a.taskMemFree, ole, "CoTaskMemFree");
+    bindProc(a.initializeCom, ole, "CoInitializeEx");
+    bindProc(a.uninitializeCom, ole, "CoUninitialize");
+    bindProc(a.createInstance, ole, "CoCreateInstance");
+    return a;
+  }();
+  return api;
+}
+
+struct WinHttpApi {
+  HMODULE module;
+  decltype(&::WinHttpOpen) open;
+  decltype(&::WinHttpCloseHandle) closeHandle;
+  decltype(&::WinHttpCrackUrl) crackUrl;
+  decltype(&::WinHttpConnect) connect;
+  decltype(&::WinHttpOpenRequest) openRequest;
+  decltype(&::WinHttpSetTimeouts) setTimeouts;
+  decltype(&::WinHttpSendRequest) sendRequest;
+  decltype(&::WinHttpReceiveResponse) receiveResponse;
+  decltype(&::WinHttpQueryHeaders) queryHeaders;
+  decltype(&::WinHttpReadData) readData;
+  bool ok() const {
+    return open && closeHandle && crackUrl && connect && openRequest && setTimeouts && sendRequest && receiveResponse &&
+           queryHeaders && readData;
+  }
+};
+
+const WinHttpApi& winHttp() {
+  static const WinHttpApi api = [] {
+    WinHttpApi a{};
+    a.module = systemLibrary(L"winhttp.dll");
+    bindProc(a.open, a.module, "WinHttpOpen");
+    bindProc(a.closeHandle, a.module, "WinHttpCloseHandle");
+    bindProc(a.crackUrl, a.module, "WinHttpCrackUrl");
+    bindProc(a.connect, a.module, "WinHttpConnect");
+    bindProc(a.openRequest, a.module, "WinHttpOpenRequest");
+    bindProc(a.setTimeouts, a.module, "WinHttpSetTimeouts");
+    bindProc(a.sendRequest, a.module, "WinHttpSendRequest");
+    bindProc(a.receiveResponse, a.module, "WinHttpReceiveResponse");
+    bindProc(a.queryHeaders, a.module, "WinHttpQueryHeaders");
+    bindProc(a.readData, a.module, "WinHttpReadData");
+    return a;
+  }();
+  return api;
+}
+
 std::string knownFolder(REFKNOWNFOLDERID id) {
   wchar_t* path = nullptr;
   std::string out;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) out = utf8(path);
-  if (path) CoTaskMemFree(path);
+  const ShellApi& api = shellApi();
+  if (!api.knownFolderPath || !api.taskMemFree) return out;
+  if (SUCCEEDED(api.knownFolderPath(id, 0, nullptr, &path))) out = utf8(path);
+  if (path) api.taskMemFree(path);
   return out;
 }
 
@@ -227,10 +304,14 @@ Status prepareListener(std::uintptr_t socket) {
 }
 
 int box(const std::string& text, unsigned flags) {
-  return MessageBoxW(nullptr, wide(text).c_str(), kCaption, flags | 0x92000);
+  // Without the window system there is no way to ask: a question counts as No.
+  if (!shellApi().messageBox) return (flags & 0xF) == 4 ? 7 : 1;
+  return shellApi().messageBox(nullptr, wide(text).c_str(), kCaption, flags | 0x92000);
 }
 
-void message(const std::string& text) { MessageBoxW(nullptr, wide(text).c_str(), kCaption, 0x92030); }
+void message(const std::string& text) {
+  if (shellApi().messageBox) shellApi().messageBox(nullptr, wide(text).c_str(), kCaption, 0x92030);
+}
 
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
   HANDLE h = startProcess(exe, args, false);
@@ -302,7 +383,7 @@ namespace {
 // One shell link written through the shell's own object, as Explorer reads it.
 Status saveShortcut(const std::string& path, const ShortcutSpec& spec) {
   IShellLinkW* link = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+  HRESULT hr = shellApi().createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link));
   if (FAILED(hr)) return Status::fail("shell link: " + formatError(static_cast<DWORD>(hr)));
   IPersistFile* file = nullptr;
@@ -321,13 +402,16 @@ Status saveShortcut(const std::string& path, const ShortcutSpec& spec) {
 }  // namespace
 
 Status writeShortcuts(const std::string& name, const ShortcutSpec& spec) {
-  HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ShellApi& api = shellApi();
+  if (!api.initializeCom || !api.uninitializeCom || !api.createInstance)
+    return Status::fail("shell link: " + formatError(ERROR_MOD_NOT_FOUND));
+  HRESULT init = api.initializeCom(nullptr, COINIT_APARTMENTTHREADED);
   Status st;
   for (const std::string& path : shortcutPaths(name)) {
     if (!path.empty()) st = saveShortcut(path, spec);
     if (!st.ok()) break;
   }
-  if (SUCCEEDED(init)) CoUninitialize();
+  if (SUCCEEDED(init)) api.uninitializeCom();
   return st;
 }
 
@@ -381,8 +465,13 @@ HINTERNET sessionHandle = nullptr;
 int sessionUsers = 0;
 
 HINTERNET openSession() {
-  HINTERNET s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
-  if (!s) s = WinHttpOpen(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+  const WinHttpApi& api = winHttp();
+  if (!api.ok()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  HINTERNET s = api.open(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
+  if (!s) s = api.open(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
   return s;
 }
 
@@ -402,7 +491,7 @@ struct Exchange {
 void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const std::string& url, std::size_t maxBytes,
                  int ms) {
   HttpReply r;
-  HMODULE winhttp = GetModuleHandleW(L"winhttp.dll");
+  HMODULE winhttp = winHttp().module;
   HINTERNET c = nullptr, q = nullptr;
   auto finish = [&](bool failed) {
     if (failed) {
@@ -411,9 +500,9 @@ void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const st
       r.body.clear();
     }
     std::lock_guard lock(x->mu);
-    if (q && x->request) WinHttpCloseHandle(q);
+    if (q && x->request) winHttp().closeHandle(q);
     x->request = nullptr;
-    if (c) WinHttpCloseHandle(c);
+    if (c) winHttp().closeHandle(c);
     x->reply = std::move(r);
     x->done = true;
     x->cv.notify_all();
@@ -428,42 +517,42 @@ void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const st
   uc.lpszUrlPath = path;
   uc.dwUrlPathLength = 4096;
   uc.dwExtraInfoLength = 1;  // keep the query with the path
-  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &uc)) return finish(true);
+  if (!winHttp().crackUrl(wurl.c_str(), 0, 0, &uc)) return finish(true);
   std::wstring target(uc.lpszUrlPath, uc.dwUrlPathLength);
   if (uc.lpszExtraInfo) target.append(uc.lpszExtraInfo, uc.dwExtraInfoLength);
 
-  c = WinHttpConnect(session, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0);
+  c = winHttp().connect(session, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0);
   if (!c) return finish(true);
-  q = WinHttpOpenRequest(c, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+  q = winHttp().openRequest(c, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                          uc.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
   if (!q) return finish(true);
-  WinHttpSetTimeouts(q, ms, ms, ms, ms);
+  winHttp().setTimeouts(q, ms, ms, ms, ms);
   {
     std::lock_guard lock(x->mu);
     if (x->abandoned) {
-      WinHttpCloseHandle(q);
+      winHttp().closeHandle(q);
       q = nullptr;
       SetLastError(ERROR_WINHTTP_TIMEOUT);
       return finish(true);
     }
     x->request = q;
   }
-  if (!WinHttpSendRequest(q, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-      !WinHttpReceiveResponse(q, nullptr))
+  if (!winHttp().sendRequest(q, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !winHttp().receiveResponse(q, nullptr))
     return finish(true);
   DWORD code = 0, len = sizeof code;
-  WinHttpQueryHeaders(q, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &code, &len,
+  winHttp().queryHeaders(q, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &code, &len,
                       WINHTTP_NO_HEADER_INDEX);
   wchar_t reason[256] = {0};
   len = sizeof reason;
-  WinHttpQueryHeaders(q, WINHTTP_QUERY_STATUS_TEXT, WINHTTP_HEADER_NAME_BY_INDEX, reason, &len, WINHTTP_NO_HEADER_INDEX);
+  winHttp().queryHeaders(q, WINHTTP_QUERY_STATUS_TEXT, WINHTTP_HEADER_NAME_BY_INDEX, reason, &len, WINHTTP_NO_HEADER_INDEX);
   r.status = static_cast<int>(code);
   r.statusLine = std::to_string(code);
   if (reason[0]) r.statusLine += " " + utf8(reason);
   while (r.body.size() < maxBytes) {
     char buf[65536];
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maxBytes - r.body.size())), got = 0;
-    if (!WinHttpReadData(q, buf, want, &got)) return finish(true);
+    if (!winHttp().readData(q, buf, want, &got)) return finish(true);
     if (got == 0) break;
     r.body.append(buf, got);
   }
@@ -480,7 +569,7 @@ HttpSession::HttpSession() {
 
 HttpSession::~HttpSession() {
   std::lock_guard lock(sessionMu);
-  if (--sessionUsers == 0 && sessionHandle) WinHttpCloseHandle(sessionHandle), sessionHandle = nullptr;
+  if (--sessionUsers == 0 && sessionHandle) winHttp().closeHandle(sessionHandle), sessionHandle = nullptr;
 }
 
 HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) {
@@ -488,7 +577,7 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   auto session = std::make_shared<HttpSession>();
   if (!session->ok()) {
     HttpReply r;
-    r.err = formatError(GetLastError(), GetModuleHandleW(L"winhttp.dll"));
+    r.err = formatError(GetLastError(), winHttp().module);
     return r;
   }
   HINTERNET s;
@@ -508,7 +597,7 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   std::unique_lock lock(x->mu);
   if (!x->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return x->done; })) {
     x->abandoned = true;
-    if (x->request) WinHttpCloseHandle(x->request), x->request = nullptr;
+    if (x->request) winHttp().closeHandle(x->request), x->request = nullptr;
     HttpReply r;
     r.err = "the operation timed out";
     return r;
