@@ -10,11 +10,11 @@ const NET_WAIT = 5000;
 // The install list. Every entry must exist in the payload, since one missing
 // file fails the installation; commented entries are modules not written yet.
 const MODULES = [
-  // 'data/adhkar.js',
+  'data/adhkar.js',
   'data/cities.js',
   'data/juz.js',
   'data/reminders.js',
-  // 'data/spoken.js',
+  'data/spoken.js',
   'data/surahs.js',
   'data/tz.js',
   'fx.js',
@@ -37,7 +37,7 @@ const MODULES = [
   'views/qibla.js',
   'views/quran.js',
   'views/radio.js',
-  // 'views/spoken.js',
+  'views/spoken.js',
 ];
 const ASSETS = [
   './', 'index.html', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',

@@ -1,0 +1,161 @@
+// The settings sheet of spoken remembrance: the switch, the interval, the
+// active hours, the phrases, the voice, the speed and the chime.
+import { save } from '../store.js';
+import { t, fmtNum } from '../i18n.js';
+import { esc, $, $$, ICON, sheet, toast, haptic } from '../ui.js';
+import { notifyState, askNotify } from '../notify.js';
+import { LIST, cfg, speak, nextItem, voicesReady, isEgyptian } from '../spoken.js';
+
+const CHIPS = [5, 10, 15, 20, 30, 60];
+const RATES = [[0.8, 'sp.rate_slow'], [0.9, 'sp.rate_normal'], [1.05, 'sp.rate_fast']];
+
+// "Microsoft Shakir Online (Natural) - Arabic (Egypt)" reads "Shakir Online (Natural)".
+export function voiceName(v) {
+  return String(v.name || '').replace(/^Microsoft /, '').replace(/\s*-\s*Arabic\b.*$/, '');
+}
+
+function bodyHtml() {
+  const s = cfg();
+  const custom = CHIPS.includes(s.every) ? '' : String(s.every);
+  const picked = new Set(s.ids);
+  return `<label class="sp-on"><span>${esc(t('sp.on'))}</span>` +
+    `<input type="checkbox" role="switch" class="switch" id="spOn"${s.on ? ' checked' : ''}></label>` +
+
+    `<fieldset class="field"><legend>${esc(t('sp.every'))}</legend><div class="sp-chips">` +
+    CHIPS.map((n) => `<button type="button" class="sp-chip" data-every="${n}" aria-pressed="${s.every === n}">` +
+      `${esc(t('sp.min_short', { n: fmtNum(n) }))}</button>`).join('') +
+    `<input type="number" id="spEvery" class="sp-custom" min="1" max="720" step="1" inputmode="numeric" ` +
+    `value="${esc(custom)}" placeholder="${esc(t('sp.custom'))}" aria-label="${esc(t('sp.custom'))}"></div></fieldset>` +
+
+    `<fieldset class="field"><legend>${esc(t('sp.hours'))}</legend><div class="sp-hours">` +
+    `<label><span class="lbl">${esc(t('sp.from'))}</span><input type="time" id="spFrom" value="${esc(s.from)}"></label>` +
+    `<label><span class="lbl">${esc(t('sp.to'))}</span><input type="time" id="spTo" value="${esc(s.to)}"></label>` +
+    '</div></fieldset>' +
+
+    `<fieldset class="field"><legend>${esc(t('sp.list'))}</legend><p class="hint">${esc(t('sp.list_p'))}</p>` +
+    '<div class="sp-list">' + LIST.map((p) =>
+      `<div class="sp-item"><label class="sp-pick"><input type="checkbox" data-id="${esc(p.id)}"${picked.has(p.id) ? ' checked' : ''}>` +
+      `<span class="qr sp-ar" lang="ar" dir="rtl">${esc(p.ar)}</span></label>` +
+      `<button type="button" class="icon-btn sm" data-play="${esc(p.id)}" aria-label="${esc(t('sp.play'))}" title="${esc(t('sp.play'))}">${ICON.play}</button></div>`).join('') +
+    '</div><div class="seg sp-order">' +
+    [['seq', 'sp.order_seq'], ['rand', 'sp.order_rand']].map(([v, key]) =>
+      `<label><input type="radio" name="spOrder" value="${v}"${s.order === v ? ' checked' : ''}><span>${esc(t(key))}</span></label>`).join('') +
+    '</div></fieldset>' +
+
+    `<fieldset class="field"><legend>${esc(t('sp.voice'))}</legend><div id="spVoices" aria-live="polite"></div>` +
+    `<label class="field"><span class="lbl">${esc(t('sp.rate'))}</span><select id="spRate">` +
+    RATES.map(([v, key]) => `<option value="${v}"${s.rate === v ? ' selected' : ''}>${esc(t(key))}</option>`).join('') +
+    '</select></label>' +
+    `<label class="opt sp-chime"><input type="checkbox" id="spChime"${s.chime ? ' checked' : ''}><span>${esc(t('sp.chime'))}</span></label>` +
+    '</fieldset>' +
+
+    `<button type="button" class="btn primary block" data-act="test">${ICON.sound}<span>${esc(t('sp.test'))}</span></button>` +
+    `<p class="hint">${esc(t('sp.note'))}</p>`;
+}
+
+function voicesHtml(voices) {
+  if (!voices.length) {
+    return `<div class="warn" role="note"><b>${esc(t('sp.no_voice'))}</b><p>${esc(t('sp.no_voice_p'))}</p></div>`;
+  }
+  const want = cfg().voice;
+  const chosen = voices.some((v) => v.voiceURI === want) ? want : voices[0].voiceURI;
+  return `<select id="spVoice" aria-label="${esc(t('sp.voice'))}">` + voices.map((v) =>
+    `<option value="${esc(v.voiceURI)}"${v.voiceURI === chosen ? ' selected' : ''}>` +
+    `${esc(voiceName(v))} · ${esc(isEgyptian(v) ? t('sp.voice_eg') : v.lang)}</option>`).join('') + '</select>' +
+    (voices.some(isEgyptian) ? '' : `<p class="hint">${esc(t('sp.no_eg'))}</p>`);
+}
+
+export function openSpoken(onChange) {
+  sheet(t('sp.title'), bodyHtml(), (body) => {
+    const changed = () => {
+      save();
+      try { onChange?.(); } catch { /* the caller's redraw is not ours */ }
+    };
+    const sample = () => speak(LIST[0], { chime: false });
+
+    voicesReady().then((voices) => {
+      const box = $('#spVoices', body);
+      if (box && box.isConnected) box.innerHTML = voicesHtml(voices);
+    });
+
+    const setEvery = (n) => {
+      const s = cfg();
+      s.every = n;
+      s.last = 0;
+      for (const b of $$('[data-every]', body)) b.setAttribute('aria-pressed', String(Number(b.dataset.every) === n));
+      changed();
+    };
+
+    body.addEventListener('change', (e) => {
+      const el = e.target;
+      const s = cfg();
+      if (el.id === 'spOn') {
+        s.on = el.checked;
+        s.last = 0;
+        if (s.on && !s.ids.length) {
+          s.ids = [LIST[0].id];
+          s.i = 0;
+          const box = $(`[data-id="${LIST[0].id}"]`, body);
+          if (box) box.checked = true;
+        }
+        changed();
+        haptic();
+        if (s.on) {
+          toast(t('sp.started', { n: fmtNum(s.every) }));
+          if (notifyState() === 'default') askNotify().catch(() => {});
+        }
+      } else if (el.id === 'spEvery') {
+        const n = el.value.trim() === '' ? NaN : Math.round(Number(el.value));
+        if (!Number.isFinite(n) || n < 1 || n > 720) {
+          el.value = '';
+          return;
+        }
+        el.value = String(n);
+        setEvery(n);
+      } else if (el.id === 'spFrom' || el.id === 'spTo') {
+        if (!el.value) return;
+        s[el.id === 'spFrom' ? 'from' : 'to'] = el.value;
+        changed();
+      } else if (el.dataset.id) {
+        const on = new Set($$('[data-id]', body).filter((b) => b.checked).map((b) => b.dataset.id));
+        s.ids = LIST.filter((p) => on.has(p.id)).map((p) => p.id);
+        s.i = 0;
+        changed();
+        if (!s.ids.length) toast(t('sp.need_one'));
+      } else if (el.name === 'spOrder') {
+        s.order = el.value === 'rand' ? 'rand' : 'seq';
+        changed();
+      } else if (el.id === 'spVoice') {
+        s.voice = el.value;
+        changed();
+        sample();
+      } else if (el.id === 'spRate') {
+        const r = Number(el.value);
+        if (!RATES.some(([v]) => v === r)) return;
+        s.rate = r;
+        changed();
+        sample();
+      } else if (el.id === 'spChime') {
+        s.chime = el.checked;
+        changed();
+      }
+    });
+
+    body.addEventListener('click', (e) => {
+      const b = e.target.closest('button');
+      if (!b || !body.contains(b)) return;
+      if (b.dataset.every) {
+        const field = $('#spEvery', body);
+        if (field) field.value = '';
+        setEvery(Number(b.dataset.every));
+      } else if (b.dataset.play) {
+        const item = LIST.find((p) => p.id === b.dataset.play);
+        if (item) speak(item, { chime: false });
+      } else if (b.dataset.act === 'test') {
+        const item = nextItem() || LIST[0];
+        changed();
+        speak(item);
+      }
+    });
+  });
+}
