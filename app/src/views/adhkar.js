@@ -1,10 +1,170 @@
-// Placeholder until this view is built: draws its heading.
-import { t } from '../i18n.js';
-import { esc, ICON } from '../ui.js';
+// The Adhkar tab: the overview of the seven collections and the collection
+// screen, whose cards count today's recitations. The counters carry the
+// date they belong to, so a new local day starts them afresh with no timer.
+import COLLECTIONS from '../data/adhkar.js';
+import { state, save, todayKey } from '../store.js';
+import { t, lang, fmtNum } from '../i18n.js';
+import { esc, $, ICON, haptic, toast } from '../ui.js';
+import { openSpoken } from './spoken.js';
 
-export function render(root) {
-  root.innerHTML = `<header class="page-hd"><h1>${esc(t('adhkar.title'))}</h1></header>` +
-    `<div class="placeholder" aria-hidden="true">${ICON.dhikr}</div>`;
+const FONT_MIN = 0.8;
+const FONT_MAX = 1.8;
+
+let cat = '';   // the open collection's id, or empty for the overview
+
+const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+const byId = (id) => COLLECTIONS.find((c) => c.id === id) || null;
+const isAr = () => lang() === 'ar';
+
+// Selects the collection for the next render; anything else, the overview.
+export function open(id) {
+  cat = byId(id) ? id : '';
 }
 
-export function open() {}
+// Today's counters by item id. The first read on a new local day replaces
+// the record, so yesterday's counts are gone.
+export function counts(now = new Date()) {
+  const today = todayKey(now);
+  const d = state.dhikr;
+  if (!isObj(d) || d.date !== today || !isObj(d.counts)) {
+    state.dhikr = { date: today, counts: {} };
+    save();
+  }
+  return state.dhikr.counts;
+}
+
+const taps = (c, id) => (Number.isInteger(c[id]) && c[id] > 0 ? c[id] : 0);
+
+export function progress(col, c) {
+  return col.items.filter((it) => taps(c, it.id) >= it.count).length;
+}
+
+function fontScale() {
+  const f = Number(state.fontDhikr);
+  return Number.isFinite(f) ? Math.min(FONT_MAX, Math.max(FONT_MIN, f)) : 1;
+}
+
+// ---- overview ------------------------------------------------------------
+
+function overviewHtml() {
+  const c = counts();
+  const tiles = COLLECTIONS.map((col) => {
+    const n = col.items.length;
+    const done = progress(col, c);
+    const pct = Math.round((done / n) * 100);
+    return `<button type="button" class="card ad-tile" data-cat="${col.id}">` +
+      `<span class="ad-badge">${esc(fmtNum(n))}</span>` +
+      `<b>${esc(t(`adhkar.${col.id}`))}</b><small>${esc(t(`adhkar.${col.id}.time`))}</small>` +
+      `<span class="ad-bar" role="progressbar" aria-label="${esc(t('adhkar.progress', { done: fmtNum(done), total: fmtNum(n) }))}" ` +
+      `aria-valuemin="0" aria-valuemax="${n}" aria-valuenow="${done}"><span style="width:${pct}%"></span></span></button>`;
+  }).join('');
+  return `<header class="page-hd"><h1>${esc(t('adhkar.title'))}</h1><p class="lede">${esc(t('adhkar.lede'))}</p></header>` +
+    `<button type="button" class="btn block ad-sp" data-act="spoken">${ICON.sound}<span>${esc(t('sp.btn'))}</span></button>` +
+    `<div class="ad-grid">${tiles}</div>`;
+}
+
+// ---- collection ------------------------------------------------------------
+
+export function cardHtml(item, c) {
+  const left = Math.max(0, item.count - taps(c, item.id));
+  const button = left > 0
+    ? `<button type="button" class="ad-count" data-tap="${esc(item.id)}">` +
+      `<b class="ad-n">${esc(fmtNum(left))}</b>` +
+      `<span>${esc(item.count === 1 ? t('adhkar.tap') : t('adhkar.tap_n', { n: fmtNum(item.count) }))}</span></button>`
+    : `<button type="button" class="ad-count" disabled>${ICON.check}<span>${esc(t('adhkar.done'))}</span></button>`;
+  return `<article class="card ad-card${left ? '' : ' done'}" data-item="${esc(item.id)}" tabindex="-1">` +
+    (item.title ? `<h2 class="qr ad-h" lang="ar" dir="rtl">${esc(item.title)}</h2>` : '') +
+    `<p class="qr ad-text" lang="ar" dir="rtl">${esc(item.text)}</p>` +
+    `<p class="ad-src" lang="ar" dir="rtl">${esc(item.source)}</p>` +
+    (isAr() && item.benefit ? `<p class="ad-ben" lang="ar" dir="rtl">${esc(item.benefit)}</p>` : '') +
+    button + '</article>';
+}
+
+const progressText = (col, c) =>
+  t('adhkar.progress', { done: fmtNum(progress(col, c)), total: fmtNum(col.items.length) });
+
+function collectionHtml(col) {
+  const c = counts();
+  return '<section class="ad-col">' +
+    '<header class="q-hd ad-hd">' +
+    `<button type="button" class="icon-btn" data-act="back" aria-label="${esc(t('common.back'))}">${ICON.back}</button>` +
+    `<div class="q-title ad-title"><h1>${esc(t(`adhkar.${col.id}`))}</h1><p id="adProg">${esc(progressText(col, c))}</p></div>` +
+    '<div class="q-fs">' +
+    `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
+    `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
+    '</div></header>' +
+    (isAr() ? '' : `<p class="hint center ad-note">${esc(t('adhkar.arabic_note'))}</p>`) +
+    `<div class="ad-cards" id="adCards" style="--ds:${fontScale()}">${col.items.map((it) => cardHtml(it, c)).join('')}</div>` +
+    `<p class="center"><button type="button" class="q-link" data-act="restart">${ICON.reset}<span>${esc(t('adhkar.restart'))}</span></button></p>` +
+    '</section>';
+}
+
+// One tap: count it, redraw that card and the progress line, nothing else.
+function tap(root, col, id) {
+  const item = col.items.find((it) => it.id === id);
+  if (!item) return;
+  const c = counts();
+  const had = taps(c, id);
+  if (had >= item.count) return;
+  c[id] = had + 1;
+  save();
+  const done = c[id] >= item.count;
+  haptic(done ? 30 : 10);
+  const card = root.querySelector(`.ad-card[data-item="${id}"]`);
+  if (card) {
+    const hadFocus = card.contains(document.activeElement);
+    card.insertAdjacentHTML('afterend', cardHtml(item, c));
+    const fresh = card.nextElementSibling;
+    card.remove();
+    // Keep the keyboard on the card: on its counter, or on the card once done.
+    if (hadFocus) (done ? fresh : $('.ad-count', fresh))?.focus({ preventScroll: true });
+  }
+  const line = $('#adProg', root);
+  if (line) line.textContent = progressText(col, c);
+  if (done && progress(col, c) === col.items.length) toast(t('adhkar.all_done'));
+}
+
+function setFont(root, step) {
+  const f = Math.min(FONT_MAX, Math.max(FONT_MIN, Math.round((fontScale() + step * 0.1) * 10) / 10));
+  state.fontDhikr = f;
+  save();
+  $('#adCards', root)?.style.setProperty('--ds', String(f));
+}
+
+function restart(root, col) {
+  const c = counts();
+  for (const it of col.items) delete c[it.id];
+  save();
+  render(root);
+}
+
+function onClick(e) {
+  const root = e.currentTarget;
+  const b = e.target.closest('button');
+  if (!b || !root.contains(b) || b.disabled) return;
+  const col = byId(cat);
+  const d = b.dataset;
+  if (col && d.tap) {
+    tap(root, col, d.tap);
+  } else if (d.cat) {
+    open(d.cat);
+    render(root);
+    window.scrollTo(0, 0);
+  } else if (d.act === 'back') {
+    cat = '';
+    render(root);
+    window.scrollTo(0, 0);
+  } else if (d.act === 'spoken') {
+    openSpoken();
+  } else if (col && d.font) {
+    setFont(root, Number(d.font) < 0 ? -1 : 1);
+  } else if (col && d.act === 'restart') {
+    restart(root, col);
+  }
+}
+
+export function render(root) {
+  root.onclick = onClick;
+  const col = byId(cat);
+  root.innerHTML = col ? collectionHtml(col) : overviewHtml();
+}

@@ -17,7 +17,7 @@ export const PHASE = {
 };
 
 // Shortcut cards shown today; the others join as their views land.
-const SHORTCUTS = ['wird'];
+const SHORTCUTS = ['adhkar', 'wird'];
 
 let last = null;      // the compute() result last drawn, null when nothing to show
 let phaseKey = '';    // next key + current key of that result
@@ -101,8 +101,9 @@ function card(attr, icon, title, line, cls = '') {
 }
 
 const CARD = {
-  adhkar() {
-    const h = new Date().getHours();
+  adhkar(now) {
+    // Evening from 15:00 until 02:59, morning otherwise.
+    const h = now.getHours();
     const when = h >= 15 || h < 3 ? 'evening' : 'morning';
     return card(`data-go="adhkar:${when}"`, when === 'evening' ? ICON.moon : ICON.sun,
       t(`adhkar.${when}`), t(`adhkar.${when}.time`));
@@ -121,8 +122,8 @@ const CARD = {
   },
 };
 
-function shortcuts() {
-  let html = SHORTCUTS.map((k) => CARD[k]()).join('');
+function shortcuts(now) {
+  let html = SHORTCUTS.map((k) => CARD[k](now)).join('');
   // The rates card spans the full width.
   try { html += quickCard(); } catch { /* no card */ }
   return html ? `<section class="shorts${SHORTCUTS.length === 1 ? ' one' : ''}">${html}</section>` : '';
@@ -212,7 +213,7 @@ export function render(root, api) {
     '</section>' +
     table(last, now) +
     methodCard() +
-    shortcuts();
+    shortcuts(now);
   cdText = $('.countdown', root)?.firstChild || null;
   arcDyn = $('.arc-dyn', root);
 }
