@@ -8,44 +8,14 @@
 //   machine inflates far less than the wall-clock figures.
 // Limits: parse under 150 ms, draw under 100 ms. Exits 1 when one is missed.
 //   node bench/quran.mjs [runs]
-import http from 'node:http';
-import { readFileSync, existsSync, statSync } from 'node:fs';
-import { join, extname, resolve, normalize } from 'node:path';
 import { chromium } from 'playwright-core';
+import { servePages } from './page-server.mjs';
 
-const ROOT = resolve(import.meta.dirname, '..');
-const APP = join(ROOT, 'app');
 const RUNS = Number(process.argv[2]) || 7;
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const LIMITS = { parse: 150, draw: 100 };
 
-// The payload's extra files (quran.json, the fonts) come from node_modules.
-const extras = Object.fromEntries(readFileSync(join(ROOT, 'tools/payload-extras.txt'), 'utf8')
-  .split('\n').filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.split('\t')));
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.json': 'application/json', '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8' };
-const PAGE = '<!doctype html><html lang="en" dir="ltr" data-theme="light"><head><meta charset="utf-8">' +
-  '<meta name="viewport" content="width=device-width, initial-scale=1"><link rel="stylesheet" href="app.css">' +
-  '</head><body><div id="app"><main id="view"></main></div></body></html>';
-
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).slice(1);
-  if (name === 'bench.html') {
-    res.writeHead(200, { 'Content-Type': TYPES['.html'] });
-    res.end(PAGE);
-    return;
-  }
-  const file = extras[name] ? join(ROOT, extras[name]) : normalize(join(APP, name));
-  if (!file.startsWith(ROOT) || !existsSync(file) || statSync(file).isDirectory()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-  res.end(readFileSync(file));
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const { base, close } = await servePages();
 
 const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
 let failed = false;
@@ -106,7 +76,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  close();
 }
 console.log(failed ? 'FAIL: over the limits (parse 150 ms, draw 100 ms)' : 'ok: within the limits (parse 150 ms, draw 100 ms)');
 process.exit(failed ? 1 : 0);

@@ -1,0 +1,40 @@
+// A local server for the front-end benchmarks: the app folder as it is in
+// the repository, the payload's extra files (quran.json, the fonts) from
+// node_modules, and "bench.html", a bare page with the stylesheet and an
+// empty view element for a view module to draw into.
+import http from 'node:http';
+import { readFileSync, existsSync, statSync } from 'node:fs';
+import { join, extname, resolve, normalize } from 'node:path';
+
+const ROOT = resolve(import.meta.dirname, '..');
+const APP = join(ROOT, 'app');
+
+const extras = Object.fromEntries(readFileSync(join(ROOT, 'tools/payload-extras.txt'), 'utf8')
+  .split('\n').filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.split('\t')));
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.json': 'application/json', '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8' };
+const PAGE = '<!doctype html><html lang="en" dir="ltr" data-theme="light"><head><meta charset="utf-8">' +
+  '<meta name="viewport" content="width=device-width, initial-scale=1"><link rel="stylesheet" href="app.css">' +
+  '</head><body><div id="app"><main id="view"></main></div></body></html>';
+
+// Resolves to { base, close } once listening on a free loopback port.
+export async function servePages() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).slice(1);
+    if (name === 'bench.html') {
+      res.writeHead(200, { 'Content-Type': TYPES['.html'] });
+      res.end(PAGE);
+      return;
+    }
+    const file = extras[name] ? join(ROOT, extras[name]) : normalize(join(APP, name));
+    if (!file.startsWith(ROOT) || !existsSync(file) || statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return { base: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
