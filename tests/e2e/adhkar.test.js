@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost } from './harness.js';
 import { EN, AR } from './shell-helpers.js';
-import { bootAt, appModule, stored } from './home-helpers.js';
+import { bootAt, appModule, stored, BOOT_MS } from './home-helpers.js';
 
 useHost();
 
@@ -181,6 +181,8 @@ test('spoken sheet: switching on, the interval, the list in phrase order, listen
   try {
     // The stub is in place for the next load of the page.
     await page.reload();
+    await page.waitForSelector('#app #view > *');
+    await page.clock.runFor(BOOT_MS);
     await page.waitForSelector('#app[data-ready] .ad-grid');
     const LIST = await appModule(page, 'spoken.js', (m) => m.LIST.map((p) => [p.id, m.speechText(p.ar)]));
     await page.click('[data-act="spoken"]');
