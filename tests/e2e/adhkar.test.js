@@ -250,6 +250,10 @@ test('accessibility of the overview, a collection and the sheet, light and dark,
         hash: '#adhkar', lang, settings: { theme: scheme, dhikr: { date: TODAY, counts: { daily_ikhlas_morning: 3 } } },
       });
       try {
+        // axe waits on timers of its own: the page's timers run from here
+        // on, while its time stays at the instant it booted at.
+        await page.clock.setFixedTime(MORNING);
+        await page.clock.resume();
         await audit(page, `overview ${lang} ${scheme}`);
         await page.click('[data-cat="morning"]');
         await audit(page, `morning ${lang} ${scheme}`);
