@@ -45,30 +45,33 @@ try {
   }
 
   // The archive: from the press of the button until the download has been
-  // handed to the browser (the page's own code path, timed inside the page).
+  // handed to the browser (zip built, object address made, the link clicked),
+  // timed inside the page. Real clicks: a page may start one download per
+  // user gesture, so each press is a gesture of its own.
   const ctx = await browser.newContext({ acceptDownloads: true });
+  await ctx.addInitScript(() => {
+    window.__zip = [];
+    document.addEventListener('click', (e) => {
+      if (e.target.closest?.('#rec [data-act="zip"]')) window.__t0 = performance.now();
+    }, true);
+    const orig = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function click() {
+      orig.call(this);
+      if (this.download) window.__zip.push(performance.now() - window.__t0);
+    };
+  });
   const page = await ctx.newPage();
   await page.goto(url);
   await page.waitForSelector('#rec .tile');
   const zips = {};
   for (const os of ['win', 'mac', 'phone']) {
     await page.click(`#rec [data-os="${os}"]`);
-    zips[os] = [];
     for (let i = 0; i < RUNS; i++) {
-      const dl = page.waitForEvent('download');
-      const ms = await page.evaluate(() => {
-        const button = document.querySelector('#rec [data-act="zip"]');
-        let done = 0;
-        const orig = HTMLAnchorElement.prototype.click;
-        HTMLAnchorElement.prototype.click = function click() { orig.call(this); done = performance.now(); };
-        const t0 = performance.now();
-        button.click();
-        HTMLAnchorElement.prototype.click = orig;
-        return done - t0;
-      });
+      const dl = page.waitForEvent('download', { timeout: 15000 });
+      await page.click('#rec [data-act="zip"]');
       await (await dl).cancel();
-      zips[os].push(ms);
     }
+    zips[os] = await page.evaluate(() => window.__zip.splice(0));
   }
   await ctx.close();
 
