@@ -115,11 +115,11 @@ void removeFoldersLater(const std::vector<std::string>& folders);
 // The shortcut files "<name>.lnk" in the user's Desktop and Start-menu
 // Programs folders. writeShortcuts creates or overwrites both (a folder the
 // system lacks is skipped); removeShortcuts deletes them silently.
-struct ShortcutSpec {
+struct ShortcutFields {
   std::string target, workDir, iconPath, description;
   int iconIndex = 0;
 };
-Status writeShortcuts(const std::string& name, const ShortcutSpec& spec);
+Status writeShortcuts(const std::string& name, const ShortcutFields& fields);
 void removeShortcuts(const std::string& name);
 // Full paths of the two shortcut files; empty where shortcuts do not exist.
 std::vector<std::string> shortcutPaths(const std::string& name);

@@ -250,7 +250,7 @@ void removeFoldersLater(const std::vector<std::string>& folders) {
 
 // Desktop shortcuts and the list of installed apps are Windows things; the
 // Linux stand-in has neither.
-Status writeShortcuts(const std::string&, const ShortcutSpec&) {
+Status writeShortcuts(const std::string&, const ShortcutFields&) {
   return Status::fail("shortcuts are made on Windows only");
 }
 void removeShortcuts(const std::string&) {}

@@ -381,16 +381,16 @@ std::vector<std::string> shortcutPaths(const std::string& name) {
 namespace {
 
 // One shell link written through the shell's own object, as Explorer reads it.
-Status saveShortcut(const std::string& path, const ShortcutSpec& spec) {
+Status saveShortcut(const std::string& path, const ShortcutFields& fields) {
   IShellLinkW* link = nullptr;
   HRESULT hr = shellApi().createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link));
   if (FAILED(hr)) return Status::fail("shell link: " + formatError(static_cast<DWORD>(hr)));
   IPersistFile* file = nullptr;
-  if (SUCCEEDED(hr)) hr = link->SetPath(wide(spec.target).c_str());
-  if (SUCCEEDED(hr)) hr = link->SetWorkingDirectory(wide(spec.workDir).c_str());
-  if (SUCCEEDED(hr)) hr = link->SetIconLocation(wide(spec.iconPath).c_str(), spec.iconIndex);
-  if (SUCCEEDED(hr)) hr = link->SetDescription(wide(spec.description).c_str());
+  if (SUCCEEDED(hr)) hr = link->SetPath(wide(fields.target).c_str());
+  if (SUCCEEDED(hr)) hr = link->SetWorkingDirectory(wide(fields.workDir).c_str());
+  if (SUCCEEDED(hr)) hr = link->SetIconLocation(wide(fields.iconPath).c_str(), fields.iconIndex);
+  if (SUCCEEDED(hr)) hr = link->SetDescription(wide(fields.description).c_str());
   if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
   if (SUCCEEDED(hr)) hr = file->Save(wide(path).c_str(), TRUE);
   if (file) file->Release();
@@ -401,14 +401,14 @@ Status saveShortcut(const std::string& path, const ShortcutSpec& spec) {
 
 }  // namespace
 
-Status writeShortcuts(const std::string& name, const ShortcutSpec& spec) {
+Status writeShortcuts(const std::string& name, const ShortcutFields& fields) {
   const ShellApi& api = shellApi();
   if (!api.initializeCom || !api.uninitializeCom || !api.createInstance)
     return Status::fail("shell link: " + formatError(ERROR_MOD_NOT_FOUND));
   HRESULT init = api.initializeCom(nullptr, COINIT_APARTMENTTHREADED);
   Status st;
   for (const std::string& path : shortcutPaths(name)) {
-    if (!path.empty()) st = saveShortcut(path, spec);
+    if (!path.empty()) st = saveShortcut(path, fields);
     if (!st.ok()) break;
   }
   if (SUCCEEDED(init)) api.uninitializeCom();
