@@ -75,10 +75,19 @@ for (const lang of Object.keys(FULL)) {
           await check(what);
           await page.keyboard.press('Escape');
         }
-        for (const tab of ['qibla', 'radio', 'adhkar', 'more']) {
+        for (const tab of ['qibla', 'radio', 'more']) {
           await go(page, tab);
           await check(tab);
         }
+        await go(page, 'adhkar', '#view .ad-grid');
+        await check('adhkar');
+        await page.click('#view [data-cat="morning"]');
+        await page.waitForSelector('#view .ad-card');
+        await check('adhkar collection');
+        await page.click('#view [data-act="back"]');
+        await openSheet(page, '#view [data-act="spoken"]');
+        await check('spoken dhikr');
+        await page.keyboard.press('Escape');
         await go(page, 'currency', '#view .fx-list');
         await check('currency');
         for (const act of ['base', 'edit']) {

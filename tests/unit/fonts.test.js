@@ -14,6 +14,8 @@ import { CITIES } from '../../app/src/data/cities.js';
 import SURAHS from '../../app/src/data/surahs.js';
 import JUZ from '../../app/src/data/juz.js';
 import { BASMALA } from '../../app/src/views/quran.js';
+import ADHKAR from '../../app/src/data/adhkar.js';
+import PHRASES from '../../app/src/data/spoken.js';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 const CSS = readFileSync(join(ROOT, 'app/app.css'), 'utf8');
@@ -183,4 +185,13 @@ test('the payload ships the font files of the app stylesheet and the audio page,
   const used = [...FACES.filter((f) => f.url).map((f) => f.url), ...[...audio.matchAll(/url\((fonts\/[^)]+)\)/g)].map((m) => m[1])];
   assert.deepEqual([...new Set(used)].sort(), listed);
   assert.ok(!readdirSync(join(ROOT, 'app')).includes('fonts'), 'fonts come from node_modules, not the repository');
+});
+
+test('the adhkar and the spoken phrases are drawn by the Quran face, their sources and notes by the interface face', () => {
+  const items = ADHKAR.flatMap((c) => c.items);
+  const faults = [
+    ...check([...items.flatMap((i) => [i.text, i.title || '']), ...PHRASES.map((p) => p.ar)], stack('ar')('--font-quran'), 'adhkar'),
+    ...check(items.flatMap((i) => [i.source, i.benefit]), stack('ar')('--font-ui'), 'adhkar sources'),
+  ];
+  assert.deepEqual(faults.slice(0, 20), []);
 });
