@@ -136,9 +136,11 @@ function load() {
 export const state = load();
 
 let timer = null;
+let erased = false;  // after resetAll(): nothing is written again before the reload
 
 function write() {
   timer = null;
+  if (erased) return;
   try { storage()?.setItem(KEY, JSON.stringify(state)); } catch { /* full or blocked: keep going */ }
   try { globalThis.dispatchEvent?.(new Event('farsel-save')); } catch { /* no window */ }
 }
@@ -152,6 +154,11 @@ export function save() {
 }
 
 export function resetAll() {
+  // A save still pending, or one made while the page reloads, would bring
+  // the erased record back.
+  erased = true;
+  clearTimeout(timer);
+  timer = null;
   const ls = storage();
   if (!ls) return;
   try {

@@ -186,6 +186,17 @@ test('resetAll removes the record and old keys, keeps the rest', async () => {
   assert.doesNotThrow(resetAll);
 });
 
+test('after resetAll no pending or later save brings the record back', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const { state, save, resetAll } = await fresh({ farsel_v2: { theme: 'dark' } });
+  state.theme = 'light';
+  save();
+  resetAll();
+  save();
+  t.mock.timers.tick(500);
+  assert.equal(localStorage.getItem('farsel_v2'), null);
+});
+
 test('todayKey uses the local calendar date', async () => {
   const { todayKey } = await fresh();
   // 15:30 UTC on the 6th is 00:30 on the 7th in Tokyo.

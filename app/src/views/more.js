@@ -1,11 +1,461 @@
-// Placeholder until this view is built: draws its heading.
-import { t } from '../i18n.js';
-import { esc, ICON } from '../ui.js';
+// More: the settings and information page. Spoken dhikr, reminders, the
+// general settings, device permissions, the app's own rows (install, audio,
+// radio, update, downloads) and the about section with the data reset. Also
+// the usage-statistics client the boot sequence calls once per page load.
+import { state, save, resetAll } from '../store.js';
+import { t, fmtNum, countryName, lang, LANGS } from '../i18n.js';
+import { esc, $, ICON, haptic, toast, sheet } from '../ui.js';
+import { notifyState, askNotify, notify, defaultReminders, remTitle } from '../notify.js';
+import { activeMethod } from '../prayer.js';
+import { check, BUILD, SITE } from '../update.js';
+import * as spoken from '../spoken.js';
+import { pickSound, soundLabel } from './home.js';
+import { enableCompass } from './qibla.js';
 
-export function render(root) {
-  root.innerHTML = `<header class="page-hd"><h1>${esc(t('more.title'))}</h1></header>` +
-    `<div class="placeholder" aria-hidden="true">${ICON.more}</div>`;
+export const VERSION = '2.6';
+
+// Settings of this page: the dedication's name, the addresses on the
+// publisher's site and the prayer-time library's project page.
+const DEDICATION = 'صدقة جارية';
+const SUPPLICATION = 'اللَّهُمَّ ارْحَمْ أَبِي وَأُمِّي، وَاغْفِرْ لَهُمَا، وَأَكْرِمْ نُزُلَهُمَا، وَوَسِّعْ مُدْخَلَهُمَا.';
+export const ONLINE = SITE + '/quran/';
+const DOWNLOAD = SITE + '/quran/download.php?f=';
+const ADHAN_JS = 'https://github.com/batoulapps/adhan-js';
+
+const AFTER_PRAYERS = ['fajr', 'dhuhr', 'asr', 'maghrib', 'isha'];
+const KINDS = [['fixed', 'rem.k_fixed'], ['interval', 'rem.k_interval'], ['after_prayer', 'rem.k_after']];
+
+// The download icon redrawn as a currency sign.
+const CURRENCY_ICON = ICON.download
+  .replace(/<path[^>]*\/><path[^>]*\/><path[^>]*\/>/,
+    '<path d="M12 3v18"/><path d="M16.5 7.5c-.8-1.3-2.5-2-4.5-2-2.5 0-4.5 1.3-4.5 3.2 0 4.3 9 2.4 9 6.6 0 2-2 3.3-4.5 3.3-2.1 0-3.9-.8-4.6-2.2"/>');
+
+let stats = null;        // the last statistics answer, or null
+let statsTried = false;  // an attempt has completed on this page
+let checking = false;    // an update check started here is running
+
+// ---- statistics ------------------------------------------------------------------
+
+// Counts an opening (countView) or reads the totals; never throws.
+export async function loadStats(countView) {
+  let got = null;
+  try {
+    const init = countView
+      ? { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ event: 'view' }), cache: 'no-store' }
+      : { cache: 'no-store' };
+    const res = await fetch('stats.php', init);
+    if (res.ok) {
+      const body = await res.json();
+      if (body && Number.isSafeInteger(body.views) && Number.isSafeInteger(body.downloads)) {
+        got = { views: body.views, downloads: body.downloads };
+      }
+    }
+  } catch { /* offline, refused or not JSON: no figures */ }
+  stats = got;
+  statsTried = true;
+  return stats;
 }
 
-// Usage statistics: counted by the statistics client once it exists.
-export async function loadStats() { return null; }
+// ---- reminders -------------------------------------------------------------------
+
+const isBuiltIn = (r) => t(`rem.${r.id}`) !== `rem.${r.id}`;
+
+const numOr = (v, dflt) => {
+  const s = String(v ?? '').trim();
+  const n = s === '' ? NaN : Number(s);
+  return Number.isFinite(n) ? n : dflt;
+};
+const clamp = (n, lo, hi) => Math.min(hi, Math.max(lo, Math.round(n)));
+
+// The reminder record the new-reminder form describes; `now` names it.
+export function newReminder(f, now) {
+  const kind = KINDS.some(([k]) => k === f.kind) ? f.kind : 'fixed';
+  const r = {
+    id: `rem_${now}`,
+    title: String(f.title ?? '').trim().slice(0, 60),
+    type: 'custom',
+    scheduleType: kind,
+    isEnabled: true,
+    customText: String(f.text ?? '').trim().slice(0, 240),
+    startHour: 6,
+    endHour: 23,
+  };
+  if (kind === 'fixed') {
+    r.fixedTime = /^\d{2}:\d{2}$/.test(f.time || '') ? f.time : '08:00';
+  } else if (kind === 'interval') {
+    r.intervalMinutes = clamp(numOr(f.every, 120), 15, 720);
+  } else {
+    r.afterPrayerName = AFTER_PRAYERS.includes(f.prayer) ? f.prayer : 'fajr';
+    r.afterPrayerMinutes = clamp(numOr(f.minutes, 0), 0, 180);
+  }
+  return r;
+}
+
+export function scheduleText(r) {
+  if (r.scheduleType === 'fixed') return t('rem.at', { time: r.fixedTime || '' });
+  if (r.scheduleType === 'after_prayer') {
+    const n = Number.isFinite(r.afterPrayerMinutes) ? r.afterPrayerMinutes : 0;
+    return t('rem.after', { n: fmtNum(n), prayer: t(`prayer.${r.afterPrayerName}`) });
+  }
+  const n = Number.isFinite(r.intervalMinutes) ? r.intervalMinutes : 120;
+  return t('rem.every', { n: fmtNum(n) });
+}
+
+function reminders() {
+  if (!Array.isArray(state.reminders)) {
+    state.reminders = defaultReminders();
+    save();
+  }
+  return state.reminders;
+}
+
+// ---- spoken dhikr, through its module ------------------------------------------------
+
+function spokenCfg() {
+  if (typeof spoken.cfg === 'function') return spoken.cfg();
+  if (!state.spoken || typeof state.spoken !== 'object') state.spoken = { on: false, every: 15, last: 0 };
+  return state.spoken;
+}
+
+function spokenSummary() {
+  if (typeof spoken.summary === 'function') return spoken.summary();
+  return spokenCfg().on ? '' : t('sp.off');
+}
+
+// ---- drawing ------------------------------------------------------------------------
+
+const SW = (attrs, on, label) =>
+  `<input type="checkbox" role="switch" class="switch" ${attrs}${on ? ' checked' : ''} aria-label="${esc(label)}">`;
+
+function row(act, icon, label, value, { id = '', attrs = '' } = {}) {
+  return `<button type="button" class="row m-row" data-act="${act}"${attrs}>${icon}` +
+    `<span class="row-main"><b>${esc(label)}</b><small${id ? ` id="${id}"` : ''}>${esc(value)}</small></span>${ICON.next}</button>`;
+}
+
+function linkRow(href, icon, label, value) {
+  return `<a class="row m-row" href="${esc(href)}" target="_blank" rel="noopener noreferrer">${icon}` +
+    `<span class="row-main"><b>${esc(label)}</b><small>${esc(value)}</small></span>${ICON.next}</a>`;
+}
+
+const group = (id, title, body) =>
+  `<section class="m-group" aria-labelledby="mg-${id}"><h2 class="m-hd" id="mg-${id}">${esc(t(title))}</h2>${body}</section>`;
+
+function dedication() {
+  return '<section class="dedic" lang="ar" dir="rtl">' +
+    `<b class="qr">${esc(DEDICATION)}</b><p class="qr">${esc(SUPPLICATION)}</p></section>`;
+}
+
+function spokenGroup() {
+  const on = !!spokenCfg().on;
+  return group('sp', 'sp.title',
+    `<div class="card m-sp">${ICON.sound}<span class="row-main"><b>${esc(t('sp.sub'))}</b>` +
+    `<small>${esc(spokenSummary())}</small></span>` +
+    `<button type="button" class="btn sm" data-act="spoken">${esc(t('sp.setup'))}</button>` +
+    `${SW('data-set="spoken"', on, t('sp.on'))}</div>`);
+}
+
+function banner(perm) {
+  if (perm === 'granted') return '';
+  const head = perm === 'unsupported' ? 'rem.unsupported' : perm === 'denied' ? 'rem.blocked' : 'rem.enable';
+  const line = perm === 'denied' ? 'rem.blocked_p' : 'rem.enable_p';
+  return `<button type="button" class="banner" data-act="notify">${ICON.bell}<span class="row-main">` +
+    `<b>${esc(t(head))}</b><small>${esc(t(line))}</small></span>${ICON.next}</button>`;
+}
+
+function remindersGroup(perm) {
+  const del = esc(t('common.delete'));
+  const lines = reminders().map((r) => {
+    if (!r || typeof r !== 'object') return '';
+    const title = remTitle(r);
+    return `<div class="row m-rem"><span class="row-main"><b>${esc(title)}</b><small>${esc(scheduleText(r))}</small></span>` +
+      (isBuiltIn(r) ? '' : `<button type="button" class="icon-btn" data-del="${esc(r.id)}" aria-label="${del}" title="${del}">${ICON.trash}</button>`) +
+      SW(`data-rem="${esc(r.id)}"`, r.isEnabled === true, title) + '</div>';
+  }).join('');
+  return group('rem', 'rem.title',
+    banner(perm) +
+    `<div class="list">${lines}</div>` +
+    '<div class="m-acts">' +
+    `<button type="button" class="btn" data-act="add">${ICON.plus}<span>${esc(t('rem.add'))}</span></button>` +
+    (perm === 'granted' ? `<button type="button" class="btn" data-act="test">${ICON.bell}<span>${esc(t('rem.test'))}</span></button>` : '') +
+    `</div><p class="hint">${esc(t('rem.note'))}</p>`);
+}
+
+function placeLine() {
+  const loc = state.location;
+  if (!loc || typeof loc !== 'object') return t('loc.set');
+  const text = [loc.name, countryName(loc.cc)].filter(Boolean).join(' · ');
+  return text || t('loc.set');
+}
+
+function settingsGroup() {
+  const own = LANGS.find((l) => l.code === lang());
+  const theme = ['system', 'light', 'dark'].includes(state.theme) ? state.theme : 'system';
+  return group('set', 'set.title', '<div class="list">' +
+    row('lang', ICON.globe, t('set.language'), own ? own.name : lang()) +
+    row('fx', CURRENCY_ICON, t('fx.title'), t('fx.sub_short')) +
+    row('loc', ICON.pin, t('loc.title'), placeLine()) +
+    row('calc', ICON.sliders, t('calc.title'), t(`method.${activeMethod()}`)) +
+    row('sound', ICON.sound, t('sound.all'), soundLabel(state.sounds?.dhuhr || 'silent')) +
+    row('theme', ICON.sun, t('set.theme'), t(`set.theme_${theme}`)) +
+    `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
+    `${SW('data-set="haptics"', state.haptics !== false, t('set.haptics'))}</div>` +
+    '</div>');
+}
+
+function permLine(id, icon, label, value) {
+  return `<div class="row m-row">${icon}<span class="row-main"><b id="pl-${id}">${esc(t(label))}</b>` +
+    `<small id="perm-${id}">${esc(value)}</small></span>` +
+    `<button type="button" class="btn sm" data-perm="${id}" aria-describedby="pl-${id}">${esc(t('perm.ask'))}</button></div>`;
+}
+
+const hasOrientation = () => typeof globalThis.DeviceOrientationEvent !== 'undefined';
+
+function permGroup(perm) {
+  return group('perm', 'perm.title', '<div class="list">' +
+    permLine('loc', ICON.pin, 'perm.location', '…') +
+    permLine('notify', ICON.bell, 'perm.notifications', t(`perm.${perm}`)) +
+    permLine('compass', ICON.qibla, 'perm.compass', t(hasOrientation() ? 'perm.unknown' : 'perm.unsupported')) +
+    '</div>');
+}
+
+export function versionLine() {
+  return t('upd.check_p', { v: VERSION }) + (BUILD ? ` · ${BUILD.slice(0, 6)}` : '');
+}
+
+function onHost() {
+  const h = globalThis.location?.hostname;
+  return h === '127.0.0.1' || h === 'localhost';
+}
+
+function appGroup(api) {
+  const installed = (() => { try { return !!api?.isInstalled?.(); } catch { return false; } })();
+  const busy = checking ? ' disabled aria-busy="true"' : '';
+  return group('app', 'app.section', '<div class="list">' +
+    (installed ? '' : row('install', ICON.download, t('app.install'), t('app.install_p'))) +
+    row('listen', ICON.sound, t('listen.title'), t('listen.sub')) +
+    row('radio', ICON.radio, t('radio.title'), t('radio.quick')) +
+    row('update', ICON.refresh, t('upd.check'), checking ? t('upd.checking') : versionLine(), { id: 'updLine', attrs: busy }) +
+    (globalThis.window?.Android ? '' : linkRow(DOWNLOAD + 'apk', ICON.phone, t('app.get_android'), t('app.get_android_p'))) +
+    (onHost() ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
+    linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, '')) +
+    '</div>' +
+    `<p class="m-stats" id="moreStats">${stats ? esc(t('app.stats', { views: fmtNum(stats.views), downloads: fmtNum(stats.downloads) })) : ''}</p>`);
+}
+
+const ext = (href, text) => `<a href="${esc(href)}" target="_blank" rel="noopener noreferrer">${esc(text)}</a>`;
+
+function aboutGroup() {
+  const credit = (key, rest) => `<li><span>${esc(t(key))}</span> <span dir="ltr">${rest}</span></li>`;
+  return group('about', 'about.title',
+    `<div class="card m-about"><p>${esc(t('about.p'))}</p><ul class="credits">` +
+    credit('about.quran', `${ext('quran-source.txt', 'quran-json 3.1.2')} (${ext('quran-data-license.txt', 'CC BY-SA 4.0')})`) +
+    credit('about.calc', `${ext(ADHAN_JS, 'adhan-js')} (MIT)`) +
+    credit('about.audio', ext('audio/sources.json', 'sources.json')) +
+    credit('about.font', `${ext('fonts/amiri-license.txt', 'Amiri')} (OFL)`) +
+    `</ul><p class="muted m-ver">${esc(t('about.version', { v: VERSION }))}</p></div>` +
+    `<button type="button" class="btn-text danger" data-act="reset">${ICON.trash}<span>${esc(t('about.reset'))}</span></button>`);
+}
+
+export function html(api) {
+  const perm = notifyState();
+  return `<header class="page-hd"><h1>${esc(t('more.title'))}</h1></header>` +
+    dedication() + spokenGroup() + remindersGroup(perm) + settingsGroup() + permGroup(perm) + appGroup(api) + aboutGroup();
+}
+
+// ---- permissions --------------------------------------------------------------------
+
+export async function locationPerm() {
+  const nav = globalThis.navigator;
+  if (!nav?.geolocation) return 'unsupported';
+  try {
+    if (!nav.permissions?.query) return 'unknown';
+    const { state: s } = await nav.permissions.query({ name: 'geolocation' });
+    return s === 'granted' || s === 'denied' ? s : 'default';
+  } catch {
+    return 'unknown';
+  }
+}
+
+function setText(root, sel, text) {
+  const el = $(sel, root);
+  if (el && el.isConnected) el.textContent = text;
+}
+
+// ---- controls -----------------------------------------------------------------------
+
+async function runCheck(root) {
+  if (checking) return;
+  checking = true;
+  const btn = () => $('[data-act="update"]', root);
+  btn()?.setAttribute('disabled', '');
+  setText(root, '#updLine', t('upd.checking'));
+  try {
+    const res = await check(true);
+    if (res === 'latest') toast(t('upd.latest'));
+    else toast(t('upd.applying'));
+  } catch {
+    toast(t('upd.fail'));
+  } finally {
+    checking = false;
+    btn()?.removeAttribute('disabled');
+    btn()?.removeAttribute('aria-busy');
+    setText(root, '#updLine', versionLine());
+  }
+}
+
+async function askNotifications(root, api) {
+  const res = await askNotify();
+  toast(t(res === 'granted' ? 'rem.enabled' : res === 'unsupported' ? 'rem.unsupported' : 'rem.blocked'));
+  render(root, api);
+}
+
+function openListen() {
+  import('../listen.js').then((m) => m.open?.()).catch(() => {});
+}
+
+function openSpokenSheet(root, api) {
+  import('./spoken.js')
+    .then((m) => m.openSpoken?.(() => { if (root.isConnected) render(root, api); }))
+    .catch(() => {});
+}
+
+function onClick(e, root, api) {
+  const el = e.target.closest('[data-act],[data-del],[data-perm]');
+  if (!el || !root.contains(el)) return;
+  if (el.dataset.del !== undefined) {
+    state.reminders = reminders().filter((r) => r?.id !== el.dataset.del);
+    save();
+    haptic();
+    render(root, api);
+    return;
+  }
+  const perm = el.dataset.perm;
+  if (perm === 'loc') api.useGps();
+  else if (perm === 'notify') askNotifications(root, api);
+  else if (perm === 'compass') {
+    enableCompass().then((res) => setText(root, '#perm-compass', t(`perm.${res}`)));
+  }
+  if (perm) return;
+  switch (el.dataset.act) {
+    case 'spoken': openSpokenSheet(root, api); break;
+    case 'notify': askNotifications(root, api); break;
+    case 'add': openNewReminder(root, api); break;
+    case 'test':
+      notify(t('app.name'), t('rem.test_body')).then((ok) => toast(t(ok ? 'rem.test_sent' : 'rem.blocked')));
+      break;
+    case 'lang': api.openLanguage(); break;
+    case 'fx': api.go('currency'); break;
+    case 'loc': api.openLocation(); break;
+    case 'calc': api.openCalc(); break;
+    case 'sound': pickSound('dhuhr', api, true); break;
+    case 'theme': openTheme(api); break;
+    case 'install': api.install(); break;
+    case 'listen': openListen(); break;
+    case 'radio': api.go('radio'); break;
+    case 'update': runCheck(root); break;
+    case 'reset':
+      if (globalThis.confirm(t('about.reset_q'))) {
+        resetAll();
+        globalThis.location.reload();
+      }
+      break;
+    default: break;
+  }
+}
+
+function onChange(e, root, api) {
+  const el = e.target;
+  if (el.dataset.rem !== undefined) {
+    const r = reminders().find((x) => x?.id === el.dataset.rem);
+    if (!r) return;
+    r.isEnabled = el.checked;
+    save();
+    haptic();
+  } else if (el.dataset.set === 'haptics') {
+    state.haptics = el.checked;
+    save();
+    haptic();
+  } else if (el.dataset.set === 'spoken') {
+    const cfg = spokenCfg();
+    cfg.on = el.checked;
+    cfg.last = 0;
+    save();
+    haptic();
+    if (cfg.on) toast(t('sp.started', { n: fmtNum(cfg.every) }));
+    render(root, api);
+  }
+}
+
+export function render(root, api) {
+  root.innerHTML = html(api);
+  root.onclick = (e) => onClick(e, root, api);
+  root.onchange = (e) => onChange(e, root, api);
+  locationPerm().then((s) => setText(root, '#perm-loc', t(`perm.${s}`)));
+  if (!statsTried) {
+    loadStats(false).then((s) => {
+      if (s && $('#moreStats', root)?.isConnected) render(root, api);
+    });
+  }
+}
+
+// ---- sheets ---------------------------------------------------------------------------
+
+function openTheme(api) {
+  const cur = ['system', 'light', 'dark'].includes(state.theme) ? state.theme : 'system';
+  const body = `<div class="m-opts" role="radiogroup" aria-label="${esc(t('set.theme'))}">` +
+    ['system', 'light', 'dark'].map((v) =>
+      `<label class="opt"><input type="radio" name="theme" value="${v}"${v === cur ? ' checked' : ''}>` +
+      `<span>${esc(t(`set.theme_${v}`))}</span></label>`).join('') + '</div>';
+  sheet(t('set.theme'), body, (el, close) => {
+    el.addEventListener('change', (e) => {
+      const v = e.target.value;
+      if (e.target.name !== 'theme' || !['system', 'light', 'dark'].includes(v)) return;
+      state.theme = v;
+      save();
+      api.applyTheme();
+      close();
+      api.refresh();
+    });
+  });
+}
+
+function field(label, control, { group = '', hidden = false } = {}) {
+  return `<label class="field"${group ? ` data-kind="${group}"` : ''}${hidden ? ' hidden' : ''}>` +
+    `<span class="lbl">${esc(t(label))}</span>${control}</label>`;
+}
+
+function openNewReminder(root, api) {
+  const body = '<form class="m-form" novalidate>' +
+    field('rem.f_title', `<input type="text" name="title" maxlength="60" required placeholder="${esc(t('rem.f_title_ph'))}" autocomplete="off">`) +
+    field('rem.f_text', '<textarea name="text" rows="2" maxlength="240"></textarea>') +
+    field('rem.f_when', '<select name="kind">' +
+      KINDS.map(([k, key]) => `<option value="${k}">${esc(t(key))}</option>`).join('') + '</select>') +
+    field('rem.f_time', '<input type="time" name="time" value="08:00">', { group: 'fixed' }) +
+    field('rem.f_every', '<input type="number" name="every" min="15" max="720" step="5" value="120" inputmode="numeric">', { group: 'interval', hidden: true }) +
+    field('rem.f_prayer', '<select name="prayer">' +
+      AFTER_PRAYERS.map((p) => `<option value="${p}">${esc(t(`prayer.${p}`))}</option>`).join('') + '</select>', { group: 'after_prayer', hidden: true }) +
+    field('rem.f_minutes', '<input type="number" name="minutes" min="0" max="180" step="5" value="10" inputmode="numeric">', { group: 'after_prayer', hidden: true }) +
+    `<button type="submit" class="btn primary block">${esc(t('common.save'))}</button></form>`;
+  sheet(t('rem.add'), body, (el, close) => {
+    const form = $('form', el);
+    const f = (name) => form.elements.namedItem(name);
+    f('kind').addEventListener('change', () => {
+      for (const box of el.querySelectorAll('[data-kind]')) box.hidden = box.dataset.kind !== f('kind').value;
+    });
+    form.addEventListener('submit', (e) => {
+      e.preventDefault();
+      if (!f('title').value.trim()) {
+        f('title').focus();
+        return;
+      }
+      const values = Object.fromEntries(['title', 'text', 'kind', 'time', 'every', 'prayer', 'minutes']
+        .map((n) => [n, f(n).value]));
+      const rec = newReminder(values, Date.now());
+      reminders().push(rec);
+      save();
+      close();
+      if (root.isConnected) render(root, api);
+      toast(t('rem.saved'));
+    });
+  });
+}

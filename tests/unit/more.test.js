@@ -1,0 +1,141 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { parseHTML } from 'linkedom';
+import { install, fetchStub, jsonResponse } from './helpers/browser.js';
+import { vendorAdhan } from './helpers/adhan.js';
+
+install();
+vendorAdhan();
+const { document } = parseHTML('<!doctype html><html lang="en"><head><meta name="app-version" content="98b24718aa"></head><body></body></html>');
+globalThis.document = document;
+globalThis.location = { hostname: 'farsel.example', href: 'https://farsel.example/quran/' };
+
+// The dictionaries load from the payload folder.
+globalThis.fetch = async (url) => {
+  const u = new URL(url);
+  if (u.protocol === 'file:') return jsonResponse(JSON.parse(readFileSync(u, 'utf8')));
+  throw new Error('offline');
+};
+const i18n = await import('../../app/src/i18n.js');
+await i18n.setLang('en');
+const { state } = await import('../../app/src/store.js');
+const more = await import('../../app/src/views/more.js');
+const EN = JSON.parse(readFileSync(new URL('../../app/i18n/en.json', import.meta.url), 'utf8'));
+
+test('new reminders: kinds, defaults and clamps', () => {
+  const cases = [
+    [{ kind: 'interval', every: '5' }, { intervalMinutes: 15 }],
+    [{ kind: 'interval', every: '1000' }, { intervalMinutes: 720 }],
+    [{ kind: 'interval', every: '' }, { intervalMinutes: 120 }],
+    [{ kind: 'interval', every: 'abc' }, { intervalMinutes: 120 }],
+    [{ kind: 'interval', every: '45' }, { intervalMinutes: 45 }],
+    [{ kind: 'after_prayer', prayer: 'asr', minutes: '200' }, { afterPrayerName: 'asr', afterPrayerMinutes: 180 }],
+    [{ kind: 'after_prayer', prayer: 'maghrib', minutes: '' }, { afterPrayerName: 'maghrib', afterPrayerMinutes: 0 }],
+    [{ kind: 'after_prayer', prayer: 'isha', minutes: '-20' }, { afterPrayerName: 'isha', afterPrayerMinutes: 0 }],
+    [{ kind: 'after_prayer', prayer: 'sunrise', minutes: '10' }, { afterPrayerName: 'fajr', afterPrayerMinutes: 10 }],
+    [{ kind: 'fixed', time: '21:30' }, { fixedTime: '21:30' }],
+    [{ kind: 'fixed', time: '' }, { fixedTime: '08:00' }],
+  ];
+  for (const [input, want] of cases) {
+    const r = more.newReminder({ title: '  Kahf  ', text: ' read it ', ...input }, 1700000000000);
+    assert.deepEqual(r, {
+      id: 'rem_1700000000000', title: 'Kahf', type: 'custom', scheduleType: input.kind, isEnabled: true,
+      customText: 'read it', startHour: 6, endHour: 23, ...want,
+    }, JSON.stringify(input));
+  }
+});
+
+test('schedule lines of the three kinds, with their fallbacks', () => {
+  const cases = [
+    [{ scheduleType: 'fixed', fixedTime: '07:15' }, 'Every day at 07:15'],
+    [{ scheduleType: 'fixed' }, 'Every day at '],
+    [{ scheduleType: 'after_prayer', afterPrayerName: 'asr', afterPrayerMinutes: 10 }, '10 minutes after Asr'],
+    [{ scheduleType: 'after_prayer', afterPrayerName: 'fajr' }, '0 minutes after Fajr'],
+    [{ scheduleType: 'interval', intervalMinutes: 30 }, 'Every 30 minutes'],
+    [{ scheduleType: 'other' }, 'Every 120 minutes'],
+  ];
+  for (const [r, want] of cases) assert.equal(more.scheduleText(r), want);
+});
+
+test('statistics: request shapes, accepted and refused answers', async () => {
+  const answers = [
+    [() => jsonResponse({ views: 1200, downloads: 34 }), { views: 1200, downloads: 34 }],
+    [() => jsonResponse({ views: 12.5, downloads: 34 }), null],
+    [() => jsonResponse({ views: '12', downloads: 34 }), null],
+    [() => jsonResponse({ views: 9007199254740992, downloads: 1 }), null],
+    [() => jsonResponse({ views: 1, downloads: 2 }, 404), null],
+    [() => ({ ok: true, status: 200, json: async () => { throw new SyntaxError('bad'); } }), null],
+    [() => { throw new TypeError('offline'); }, null],
+  ];
+  const saved = globalThis.fetch;
+  try {
+    for (const [answer, want] of answers) {
+      globalThis.fetch = fetchStub(answer);
+      assert.deepEqual(await more.loadStats(true), want);
+      const { url, init } = globalThis.fetch.calls[0];
+      assert.equal(url, 'stats.php');
+      assert.deepEqual(init, {
+        method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"event":"view"}', cache: 'no-store',
+      });
+    }
+    globalThis.fetch = fetchStub(() => jsonResponse({ views: 5, downloads: 6 }));
+    assert.deepEqual(await more.loadStats(false), { views: 5, downloads: 6 });
+    assert.deepEqual(globalThis.fetch.calls[0].init, { cache: 'no-store' });
+  } finally {
+    globalThis.fetch = saved;
+  }
+});
+
+const api = (installed = false) => ({ isInstalled: () => installed });
+const acts = (html) => {
+  const { document: d } = parseHTML(`<div>${html}</div>`);
+  return {
+    acts: [...d.querySelectorAll('[data-act]')].map((el) => el.dataset.act),
+    links: [...d.querySelectorAll('a.m-row')].map((a) => a.getAttribute('href')),
+  };
+};
+
+test('app rows by host: website, desktop host, Android wrapper, installed', () => {
+  const apk = 'https://farsel.example/quran/download.php?f=apk';
+  const exe = 'https://farsel.example/quran/download.php?f=exe';
+  const online = 'https://farsel.example/quran/';
+  const cases = [
+    ['website', 'farsel.example', false, false, [apk, exe, online], true],
+    ['desktop host', '127.0.0.1', false, false, [apk, online], true],
+    ['localhost', 'localhost', false, false, [apk, online], true],
+    ['Android wrapper', 'farsel.example', true, false, [exe, online], true],
+    ['installed', 'farsel.example', false, true, [apk, exe, online], false],
+  ];
+  for (const [what, hostname, android, installed, links, installRow] of cases) {
+    globalThis.location.hostname = hostname;
+    if (android) globalThis.Android = {};
+    try {
+      const got = acts(more.html(api(installed)));
+      assert.deepEqual(got.links, links, what);
+      assert.equal(got.acts.includes('install'), installRow, what);
+    } finally {
+      delete globalThis.Android;
+      globalThis.location.hostname = 'farsel.example';
+    }
+  }
+});
+
+test('version line: the build id cut to six digits', () => {
+  assert.equal(more.versionLine(), EN['upd.check_p'].replace('{v}', '2.6') + ' · 98b247');
+});
+
+test('first drawing fills and saves the default reminders; only the user\'s own can be deleted', async () => {
+  state.reminders = null;
+  const root = document.createElement('main');
+  document.body.appendChild(root);
+  globalThis.fetch = fetchStub(() => jsonResponse({}, 404));
+  more.render(root, api());
+  assert.equal(state.reminders.length, 6);
+  assert.equal(root.querySelectorAll('.m-rem').length, 6);
+  assert.equal(root.querySelectorAll('[data-del]').length, 0);
+  state.reminders.push(more.newReminder({ title: 'Mine', kind: 'interval', every: '60' }, 5));
+  more.render(root, api());
+  assert.deepEqual([...root.querySelectorAll('[data-del]')].map((b) => b.dataset.del), ['rem_5']);
+  assert.equal(root.querySelector('[data-rem="rem_5"]').getAttribute('aria-label'), 'Mine');
+});
