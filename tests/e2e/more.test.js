@@ -203,7 +203,7 @@ test('theme sheet, vibration and spoken switches', async () => {
 });
 
 test('reset: declining keeps everything, accepting returns to the first start', async () => {
-  const { ctx, page } = await openMore();
+  const { ctx, page } = await openMore({ settings: { ...SEED, theme: 'dark' } });
   try {
     const before = await stored(page, (r) => Array.isArray(r.reminders));
     page.once('dialog', (d) => {
@@ -221,8 +221,8 @@ test('reset: declining keeps everything, accepting returns to the first start', 
     await page.waitForSelector('.sheet-wrap.on');
     assert.equal(await sheetTitle(page), EN['welcome.title']);
     const rec = await stored(page, (r) => r.onboarded === true);
-    assert.equal(rec.location.source, 'guess');
-    assert.equal(rec.reminders, null);
+    assert.equal(rec.location.source, 'guess', 'the chosen city is gone');
+    assert.equal(rec.theme, 'system');
   } finally {
     await ctx.close();
   }
