@@ -20,7 +20,7 @@ const MODULES = [
   'fx.js',
   'geo.js',
   'i18n.js',
-  // 'listen.js',
+  'listen.js',
   'main.js',
   'notify.js',
   'prayer.js',

@@ -109,3 +109,30 @@ for (const lang of Object.keys(FULL)) {
     });
   }
 }
+
+for (const [lang, scheme] of [['en', 'dark'], ['ar', 'light']]) {
+  test(`More view, its sheets and the Quran audio overlay, ${lang}, ${scheme}`, async () => {
+    const { ctx, page } = await openApp(browser, host, {
+      hash: '#more',
+      settings: { lang, onboarded: true },
+      context: { colorScheme: scheme, viewport: { width: 390, height: 844 } },
+    });
+    try {
+      await page.waitForSelector('#view .m-group');
+      await audit(page, 'more');
+      for (const act of ['theme', 'add']) {
+        await page.click(`#view [data-act="${act}"]`);
+        await page.waitForSelector('.sheet-wrap.on');
+        await audit(page, act);
+        await page.keyboard.press('Escape');
+      }
+      await page.click('#view [data-act="listen"]');
+      await page.waitForSelector('.listen-wrap');
+      // The audio page in the frame is checked on its own.
+      const { violations } = await new AxeBuilder({ page }).exclude('.listen-frame').analyze();
+      assert.deepEqual(violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id), []);
+    } finally {
+      await ctx.close();
+    }
+  });
+}

@@ -16,8 +16,8 @@ export const PHASE = {
   fajr: 'dawn', sunrise: 'morning', dhuhr: 'noon', asr: 'afternoon', maghrib: 'dusk', isha: 'night',
 };
 
-// Shortcut cards shown today; the others join as their views land.
-const SHORTCUTS = ['adhkar', 'wird'];
+// Shortcut cards, in the order they are shown.
+const SHORTCUTS = ['adhkar', 'wird', 'radio', 'listen'];
 
 let last = null;      // the compute() result last drawn, null when nothing to show
 let phaseKey = '';    // next key + current key of that result

@@ -5,6 +5,7 @@ import JUZ from '../data/juz.js';
 import { state, save, todayKey } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, toast, haptic } from '../ui.js';
+import { card as listenCard, open as openListen } from '../listen.js';
 
 export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ';
 const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
@@ -126,7 +127,7 @@ function listHtml() {
 function indexHtml() {
   const pos = position();
   const s = surah(pos.surah);
-  return header() + switchHtml() +
+  return header() + listenCard() + switchHtml() +
     `<button type="button" class="card q-cont" data-surah="${pos.surah}" data-ayah="${pos.ayah}">` +
     `<span class="q-cont-ic">${ICON.bookmark}</span><span class="row-main"><small>${esc(t('quran.continue'))}</small>` +
     `<b>${isAr() ? `<span class="qr q-name">${esc(s[1])}</span>` : esc(s[2])}` +
@@ -151,7 +152,7 @@ function boardHtml() {
       `<small>${esc(dispName(s))} · ${esc(t('quran.ayah_n', { n: fmtNum(j.ayah) }))}</small></span>` +
       `<span class="qr q-jname" lang="ar" dir="rtl">${esc(j.name)}</span></button></div>`;
   }).join('');
-  return header() + switchHtml() +
+  return header() + listenCard() + switchHtml() +
     '<section class="card q-prog">' +
     `<p class="q-prog-n" id="quranProg">${esc(t('quran.progress', { done: fmtNum(k.done.length), total: fmtNum(30) }))}</p>` +
     `<p class="q-prog-t">${esc(t('quran.completed', { n: fmtNum(k.total) }))}</p>` +
@@ -339,7 +340,9 @@ function onClick(e) {
   const b = e.target.closest('button');
   if (!b || !root.contains(b)) return;
   const d = b.dataset;
-  if (d.mode) {
+  if (d.listen !== undefined) {
+    openListen();
+  } else if (d.mode) {
     mode = d.mode === 'juz' ? 'juz' : 'surahs';
     render(root);
   } else if (d.font) {
