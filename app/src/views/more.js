@@ -11,6 +11,7 @@ import { check, BUILD, SITE } from '../update.js';
 import * as spoken from '../spoken.js';
 import { pickSound, soundLabel } from './home.js';
 import { enableCompass } from './qibla.js';
+import { open as openListen } from '../listen.js';
 
 export const VERSION = '2.6';
 
@@ -303,19 +304,19 @@ async function runCheck(root) {
   }
 }
 
+// True while the root still shows this page: a late answer must not draw
+// over the tab the user went to meanwhile.
+const showing = (root) => !!$('#moreStats', root)?.isConnected;
+
 async function askNotifications(root, api) {
   const res = await askNotify();
   toast(t(res === 'granted' ? 'rem.enabled' : res === 'unsupported' ? 'rem.unsupported' : 'rem.blocked'));
-  render(root, api);
-}
-
-function openListen() {
-  import('../listen.js').then((m) => m.open?.()).catch(() => {});
+  if (showing(root)) render(root, api);
 }
 
 function openSpokenSheet(root, api) {
   import('./spoken.js')
-    .then((m) => m.openSpoken?.(() => { if (root.isConnected) render(root, api); }))
+    .then((m) => m.openSpoken?.(() => { if (showing(root)) render(root, api); }))
     .catch(() => {});
 }
 
@@ -393,7 +394,7 @@ export function render(root, api) {
   locationPerm().then((s) => setText(root, '#perm-loc', t(`perm.${s}`)));
   if (!statsTried) {
     loadStats(false).then((s) => {
-      if (s && $('#moreStats', root)?.isConnected) render(root, api);
+      if (s && showing(root)) render(root, api);
     });
   }
 }
@@ -454,7 +455,7 @@ function openNewReminder(root, api) {
       reminders().push(rec);
       save();
       close();
-      if (root.isConnected) render(root, api);
+      if (showing(root)) render(root, api);
       toast(t('rem.saved'));
     });
   });
