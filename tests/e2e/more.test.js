@@ -92,6 +92,7 @@ test('new reminders: an empty title keeps the focus; the clamps apply; the user\
     assert.equal(a.scheduleType, 'interval');
     assert.equal(a.intervalMinutes, 15);
     assert.match(a.id, /^rem_\d+$/);
+    assert.notEqual(a.id, b.id, 'two reminders made at one instant keep their own ids');
     assert.deepEqual([b.title, b.customText, b.afterPrayerName, b.afterPrayerMinutes], ['After Asr', 'Read Al-Kahf', 'asr', 180]);
     assert.equal(await page.locator('.m-rem small').nth(1).textContent(), '180 minutes after Asr');
 

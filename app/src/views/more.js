@@ -451,7 +451,10 @@ function openNewReminder(root, api) {
       }
       const values = Object.fromEntries(['title', 'text', 'kind', 'time', 'every', 'prayer', 'minutes']
         .map((n) => [n, f(n).value]));
-      const rec = newReminder(values, Date.now());
+      // Ids must stay unique: delete and the switches find a reminder by it.
+      let stamp = Date.now();
+      while (reminders().some((r) => r?.id === `rem_${stamp}`)) stamp += 1;
+      const rec = newReminder(values, stamp);
       reminders().push(rec);
       save();
       close();
