@@ -9,6 +9,7 @@ import { notifyState, askNotify, notify, defaultReminders, remTitle } from '../n
 import { activeMethod } from '../prayer.js';
 import { check, BUILD, SITE } from '../update.js';
 import * as spoken from '../spoken.js';
+import { openSpoken } from './spoken.js';
 import { pickSound, soundLabel } from './home.js';
 import { enableCompass } from './qibla.js';
 import { open as openListen } from '../listen.js';
@@ -110,19 +111,6 @@ function reminders() {
   return state.reminders;
 }
 
-// ---- spoken dhikr, through its module ------------------------------------------------
-
-function spokenCfg() {
-  if (typeof spoken.cfg === 'function') return spoken.cfg();
-  if (!state.spoken || typeof state.spoken !== 'object') state.spoken = { on: false, every: 15, last: 0 };
-  return state.spoken;
-}
-
-function spokenSummary() {
-  if (typeof spoken.summary === 'function') return spoken.summary();
-  return spokenCfg().on ? '' : t('sp.off');
-}
-
 // ---- drawing ------------------------------------------------------------------------
 
 const SW = (attrs, on, label) =>
@@ -147,10 +135,10 @@ function dedication() {
 }
 
 function spokenGroup() {
-  const on = !!spokenCfg().on;
+  const on = !!spoken.cfg().on;
   return group('sp', 'sp.title',
     `<div class="card m-sp">${ICON.sound}<span class="row-main"><b>${esc(t('sp.sub'))}</b>` +
-    `<small>${esc(spokenSummary())}</small></span>` +
+    `<small>${esc(spoken.summary())}</small></span>` +
     `<button type="button" class="btn sm" data-act="spoken">${esc(t('sp.setup'))}</button>` +
     `${SW('data-set="spoken"', on, t('sp.on'))}</div>`);
 }
@@ -315,9 +303,7 @@ async function askNotifications(root, api) {
 }
 
 function openSpokenSheet(root, api) {
-  import('./spoken.js')
-    .then((m) => m.openSpoken?.(() => { if (showing(root)) render(root, api); }))
-    .catch(() => {});
+  openSpoken(() => { if (showing(root)) render(root, api); });
 }
 
 function onClick(e, root, api) {
@@ -377,7 +363,7 @@ function onChange(e, root, api) {
     save();
     haptic();
   } else if (el.dataset.set === 'spoken') {
-    const cfg = spokenCfg();
+    const cfg = spoken.cfg();
     cfg.on = el.checked;
     cfg.last = 0;
     save();

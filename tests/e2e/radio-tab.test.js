@@ -1,0 +1,141 @@
+// The Radio tab: the radio application in one frame that keeps playing across
+// tab changes, the fallback when the radio never shows, the Android wrapper's
+// own player, and what the tab tells the update logic about playback.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { host, browser, useHost } from './harness.js';
+import { openApp, EN } from './shell-helpers.js';
+
+useHost();
+
+const SEED = { lang: 'en', onboarded: true };
+const go = (page, id) => page.evaluate((h) => { location.hash = h; }, id);
+const radioFrame = (page) => page.frames().find((f) => /\/radio\/\?embed=1/.test(f.url()));
+
+// The tab module's own answer: the same address gives the shell's instance.
+const tabBusy = (page) => page.evaluate(async () => {
+  const main = document.querySelector('link[rel="modulepreload"][href$="/src/main.js"]').href;
+  return (await import(main.replace(/main\.js$/, 'views/radio.js'))).busy();
+});
+
+async function shownRadio(page) {
+  await page.waitForFunction(() => {
+    const f = document.querySelector('iframe.radio-frame');
+    return f && /[?&]v=/.test(f.src) && f.contentDocument?.getElementById('stPick');
+  });
+  return radioFrame(page);
+}
+
+test('the radio keeps its frame and its sound across tabs; busy follows playback; a new language reloads it', async () => {
+  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED });
+  try {
+    assert.equal(await tabBusy(page), false, 'no frame yet');
+
+    await go(page, 'radio');
+    const frame = await shownRadio(page);
+    assert.match(await page.locator('iframe.radio-frame').getAttribute('src'), /^radio\/\?embed=1&lang=en&v=[0-9a-z]+$/);
+    assert.equal(await page.locator('.rh-link').getAttribute('href'), 'radio/?lang=en');
+    // Laid exactly over the placeholder.
+    await page.waitForFunction(() => {
+      const a = document.getElementById('radioHost').getBoundingClientRect();
+      const b = document.querySelector('iframe.radio-frame').getBoundingClientRect();
+      return Math.abs(a.top - b.top) < 1 && Math.abs(a.left - b.left) < 1 && Math.abs(a.width - b.width) < 1 && Math.abs(a.height - b.height) < 1;
+    });
+    assert.equal(await tabBusy(page), false, 'the loaded radio is idle');
+
+    // Sound in the frame: a looping tone made on the spot.
+    await frame.evaluate(async () => {
+      window.__same = true;
+      const rate = 8000;
+      const n = rate;
+      const buf = new DataView(new ArrayBuffer(44 + n * 2));
+      const text = (o, s) => [...s].forEach((c, i) => buf.setUint8(o + i, c.charCodeAt(0)));
+      text(0, 'RIFF'); buf.setUint32(4, 36 + n * 2, true); text(8, 'WAVEfmt ');
+      buf.setUint32(16, 16, true); buf.setUint16(20, 1, true); buf.setUint16(22, 1, true);
+      buf.setUint32(24, rate, true); buf.setUint32(28, rate * 2, true); buf.setUint16(32, 2, true);
+      buf.setUint16(34, 16, true); text(36, 'data'); buf.setUint32(40, n * 2, true);
+      for (let i = 0; i < n; i++) buf.setInt16(44 + i * 2, Math.sin(i / 8) * 2000, true);
+      const a = document.getElementById('localAudio');
+      a.src = URL.createObjectURL(new Blob([buf.buffer], { type: 'audio/wav' }));
+      a.loop = true;
+      await a.play();
+    });
+    assert.equal(await tabBusy(page), true, 'playing');
+
+    await go(page, 'home');
+    await page.waitForSelector('#view .sky');
+    assert.equal(await page.locator('iframe.radio-frame').isHidden(), true);
+    assert.equal(await tabBusy(page), true, 'still playing while hidden');
+    await go(page, 'radio');
+    await page.waitForSelector('#radioHost');
+    assert.equal(await page.locator('iframe.radio-frame').isVisible(), true);
+    assert.deepEqual(await frame.evaluate(() => [window.__same, document.getElementById('localAudio').paused]), [true, false]);
+
+    await frame.evaluate(() => document.getElementById('localAudio').pause());
+    assert.equal(await tabBusy(page), false);
+    await frame.evaluate(() => { document.getElementById('dmBox').hidden = false; });
+    assert.equal(await tabBusy(page), true, 'the video box is open');
+    await frame.evaluate(() => { document.getElementById('dmBox').hidden = true; });
+    await frame.evaluate(() => { location.href = 'about:blank'; });
+    await page.waitForFunction(() => !document.querySelector('iframe.radio-frame').contentDocument.getElementById('dmBox'));
+    assert.equal(await tabBusy(page), true, 'a frame without the radio counts as busy');
+
+    // A new interface language: the frame loads again in it.
+    await go(page, 'home');
+    await page.click('#view [data-act="lang"]');
+    await page.locator('.sheet .opt').nth(0).click();
+    await page.waitForFunction(() => document.documentElement.lang === 'ar');
+    await go(page, 'radio');
+    await page.waitForFunction(() => /lang=ar&/.test(document.querySelector('iframe.radio-frame').src));
+    await shownRadio(page);
+    assert.equal(await page.locator('iframe.radio-frame').count(), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a radio page that never shows is loaded twice, then the fallback offers a retry', async () => {
+  let loads = 0;
+  let broken = true;
+  const { ctx, page } = await openApp(browser, host, {
+    settings: SEED,
+    hash: '#radio',
+    routes: [[/\/radio\/\?embed=1/, (route) => {
+      loads++;
+      return broken ? route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>x</title><p>' }) : route.continue();
+    }]],
+  });
+  try {
+    await page.waitForFunction((t) => document.querySelector('.rh-msg')?.textContent === t, EN['radio.fail']);
+    assert.equal(loads, 2);
+    assert.equal(await page.locator('iframe.radio-frame').evaluate((f) => f.style.visibility), 'hidden');
+
+    broken = false;
+    await page.click('#radioHost [data-act="retry"]');
+    await shownRadio(page);
+    assert.equal(loads, 3);
+    assert.equal(await page.locator('iframe.radio-frame').evaluate((f) => f.style.visibility), '');
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('inside the Android wrapper the first visit opens the native player once; no frame', async () => {
+  const { ctx, page } = await openApp(browser, host, { settings: SEED });
+  try {
+    await page.evaluate(() => { window.Android = { openRadio() { window.__opened = (window.__opened || 0) + 1; } }; });
+    await go(page, 'radio');
+    await page.waitForSelector('.radio-card');
+    await go(page, 'home');
+    await page.waitForSelector('#view .sky');
+    await go(page, 'radio');
+    await page.waitForSelector('.radio-card');
+    assert.equal(await page.evaluate(() => window.__opened), 1);
+    assert.equal(await page.locator('iframe').count(), 0);
+    await page.click('.radio-card [data-act="open"]');
+    assert.equal(await page.evaluate(() => window.__opened), 2);
+  } finally {
+    await ctx.close();
+  }
+});
