@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost } from './harness.js';
 import { bootAt } from './home-helpers.js';
+import { openApp } from './shell-helpers.js';
 
 useHost();
 
@@ -118,19 +119,21 @@ for (const [lang, scheme] of [['en', 'dark'], ['ar', 'light']]) {
       context: { colorScheme: scheme, viewport: { width: 390, height: 844 } },
     });
     try {
+      const faults = [];
       await page.waitForSelector('#view .m-group');
-      await audit(page, 'more');
+      await audit(page, 'more', faults);
       for (const act of ['theme', 'add']) {
         await page.click(`#view [data-act="${act}"]`);
         await page.waitForSelector('.sheet-wrap.on');
-        await audit(page, act);
+        await audit(page, act, faults);
         await page.keyboard.press('Escape');
       }
       await page.click('#view [data-act="listen"]');
       await page.waitForSelector('.listen-wrap');
       // The audio page in the frame is checked on its own.
       const { violations } = await new AxeBuilder({ page }).exclude('.listen-frame').analyze();
-      assert.deepEqual(violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id), []);
+      for (const v of violations) faults.push(`overlay: ${v.id} (${v.impact})`);
+      assert.deepEqual(faults, []);
     } finally {
       await ctx.close();
     }
