@@ -10,6 +10,8 @@ cp -r "$PAYLOAD" "$store/v-bench"
 # A later build time than the built-in payload's makes the host choose it.
 sed -i 's/"built":\([0-9]*\)/"built":9\1/' "$store/v-bench/app-manifest.json"
 printf v-bench >"$store/current.txt"
+# nginx reads as another user; the work folder is private.
+chmod -R a+rX "$WORK"
 PAYLOAD="$store/v-bench"
 start_host
 start_nginx $NGINX_PORT
