@@ -4,7 +4,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 HOST_BIN="$ROOT/build/farsel"
 PAYLOAD="$ROOT/build/payload"
 PORT=47811
-WORK=$(mktemp -d)
+# Under /tmp itself, not a private TMPDIR: nginx's workers run as another
+# user and must reach the payload folders inside.
+WORK=$(mktemp -d /tmp/farsel-bench.XXXXXX)
 HOST_PID=""
 NGINX_PID=""
 
@@ -68,21 +70,43 @@ http {
 CONF
   nginx -c "$WORK/nginx.conf" -e "$WORK/nginx-error.log" &
   NGINX_PID=$!
-  until curl -sf "http://127.0.0.1:$1/index.html" >/dev/null 2>&1; do sleep 0.01; done
+  n=0
+  until curl -sf "http://127.0.0.1:$1/index.html" >/dev/null 2>&1; do
+    n=$((n + 1))
+    if [ $n -gt 1000 ]; then
+      echo "nginx does not serve $PAYLOAD; see its log:" >&2
+      tail -3 "$WORK/nginx-error.log" >&2
+      exit 1
+    fi
+    sleep 0.01
+  done
 }
 
 # Small files over loopback with keep-alive, the host beside nginx on port
-# $2: requests per second of each and their ratio, one line per file.
+# $2: requests per second of each and their ratio, one line per file. The
+# two take turns for ROUNDS rounds, so a change in the machine's other load
+# falls on both alike.
 #   compare_rates LABEL NGINX_PORT FILE...
+rate() { wrk -t2 -c32 -d"${DURATION:-5}s" "$1" | awk '/Requests\/sec/ { print $2 }'; }
 compare_rates() {
   label=$1
   ngx_port=$2
   shift 2
   for f in "$@"; do
     wrk -t2 -c32 -d1s "http://127.0.0.1:$PORT/$f" >/dev/null  # warm-up
-    host=$(wrk -t2 -c32 -d"${DURATION:-5}s" "http://127.0.0.1:$PORT/$f" | awk '/Requests\/sec/ { print $2 }')
-    ngx=$(wrk -t2 -c32 -d"${DURATION:-5}s" "http://127.0.0.1:$ngx_port/$f" | awk '/Requests\/sec/ { print $2 }')
-    awk -v l="$label" -v f="$f" -v h="$host" -v n="$ngx" \
-      'BEGIN { printf "%s %-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.90)\n", l, f, h, n, h / n }'
+    wrk -t2 -c32 -d1s "http://127.0.0.1:$ngx_port/$f" >/dev/null
+    host=""
+    ngx=""
+    i=0
+    while [ $i -lt "${ROUNDS:-3}" ]; do
+      host="$host $(rate "http://127.0.0.1:$PORT/$f")"
+      ngx="$ngx $(rate "http://127.0.0.1:$ngx_port/$f")"
+      i=$((i + 1))
+    done
+    awk -v l="$label" -v f="$f" -v hs="$host" -v ns="$ngx" 'BEGIN {
+      n = split(hs, a); for (i = 1; i <= n; i++) h += a[i]
+      split(ns, b); for (i = 1; i <= n; i++) g += b[i]
+      printf "%s %-11s host %8.0f req/s, nginx %8.0f req/s, ratio %.2f (at least 0.90)\n", l, f, h / n, g / n, h / g
+    }'
   done
 }

@@ -1,7 +1,6 @@
 #include "fstree.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "manifest.h"
 #include "platform.h"
@@ -10,25 +9,9 @@ namespace fs = std::filesystem;
 
 bool Fsys::readAll(std::string_view name, std::string& out) const {
   Entry e;
-  if (!open(name, e) || e.dir) return false;
-  if (e.inMemory) {
-    out.append(e.mem);
-    return true;
-  }
-  try {
-    std::ifstream f(plat::pathOf(e.path), std::ios::binary);
-    if (!f) return false;
-    const std::size_t at = out.size();
-    out.resize(at + e.size);
-    f.read(out.data() + at, static_cast<std::streamsize>(e.size));
-    if (static_cast<std::uint64_t>(f.gcount()) != e.size) {
-      out.resize(at);
-      return false;
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  if (!open(name, e) || e.dir || e.unavailable) return false;
+  out.append(e.mem);
+  return true;
 }
 
 MemFs::MemFs(const std::map<std::string, std::string>& files) {
@@ -47,8 +30,6 @@ void MemFs::add(std::string name, std::string_view data) {
 bool MemFs::open(std::string_view name, Entry& out) const {
   out = Entry{};
   if (auto it = files_.find(name); it != files_.end()) {
-    out.size = it->second.size();
-    out.inMemory = true;
     out.mem = it->second;
     return true;
   }
@@ -64,7 +45,7 @@ DiskFs::DiskFs(std::string root, const std::vector<std::string>& names) : root_(
     if (!safeName(name)) continue;
     for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
       dirs_.insert(name.substr(0, slash));
-    files_.insert(name);
+    files_.try_emplace(name);
   }
 }
 
@@ -74,13 +55,24 @@ bool DiskFs::open(std::string_view name, Entry& out) const {
     out.dir = true;
     return true;
   }
-  if (!files_.contains(name)) return false;
-  std::string p = plat::join(root_, plat::nativeName(name));
-  std::error_code ec;
-  auto st = fs::symlink_status(plat::pathOf(p), ec);
-  if (ec || !fs::is_regular_file(st)) return false;
-  out.size = fs::file_size(plat::pathOf(p), ec);
-  if (ec) return false;
-  out.path = std::move(p);
+  std::unique_lock hold(lock_);
+  auto it = files_.find(name);
+  if (it == files_.end()) return false;
+  if (!it->second) {
+    // Mapped outside the lock; a failure is not remembered, so the next
+    // request tries again.
+    hold.unlock();
+    const std::string path = plat::join(root_, plat::nativeName(name));
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(plat::pathOf(path), ec))) return false;  // gone, or a link
+    std::shared_ptr<const std::string_view> bytes;
+    if (!plat::mapFile(path, bytes).ok()) {
+      out.unavailable = true;
+      return true;
+    }
+    hold.lock();
+    if (!it->second) it->second = std::move(bytes);  // else another request mapped it first
+  }
+  out.mem = *it->second;
   return true;
 }

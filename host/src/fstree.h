@@ -5,18 +5,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One opened name of a tree.
+// One opened name of a tree: a folder, or a file's bytes, valid while the
+// tree lives.
 struct Entry {
   bool dir = false;
-  std::uint64_t size = 0;
-  bool inMemory = false;
-  std::string_view mem;  // the content, when inMemory
-  std::string path;      // the file on disk otherwise
+  // A listed file that cannot be read now (out of descriptors or memory, or
+  // damaged on disk), as opposed to a name the tree does not have.
+  bool unavailable = false;
+  std::string_view mem;
 };
 
 class Fsys {
@@ -45,6 +47,9 @@ class MemFs : public Fsys {
 // A payload folder on disk. It opens exactly the names it is given (the
 // manifest's), compared byte for byte, so no alias of the file system (other
 // letter case, a trailing dot) reaches a file; and never a symbolic link.
+// Each file is mapped into memory when first opened and stays mapped, shared
+// by every request, until the tree goes: replies point into the mapping
+// instead of copying the file, whatever their readers do.
 class DiskFs : public Fsys {
  public:
   DiskFs(std::string root, const std::vector<std::string>& names);
@@ -52,6 +57,9 @@ class DiskFs : public Fsys {
 
  private:
   std::string root_;
-  std::set<std::string, std::less<>> files_;
   std::set<std::string, std::less<>> dirs_;
+  // Every listed file; its mapping once opened. Names are fixed at
+  // construction; the mappings are filled in under the lock.
+  mutable std::mutex lock_;
+  mutable std::map<std::string, std::shared_ptr<const std::string_view>, std::less<>> files_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -51,6 +52,12 @@ std::string join(const std::string& a, const std::string& b);
 
 // A slash-separated payload name as a relative path of this platform.
 std::string nativeName(std::string_view name);
+
+// The whole file at `path` mapped read-only, shared by every holder of the
+// result and unmapped when the last lets go (the descriptor is not kept). A
+// link is not followed. An empty file gives an empty view. The file must not
+// shrink while mapped: the store's payload files are never rewritten.
+Status mapFile(const std::string& path, std::shared_ptr<const std::string_view>& out);
 
 // The local calendar time of `t`.
 std::tm localTime(std::time_t t);

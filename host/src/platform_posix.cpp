@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,32 @@ std::string join(const std::string& a, const std::string& b) {
 }
 
 std::string nativeName(std::string_view name) { return std::string(name); }
+
+Status mapFile(const std::string& path, std::shared_ptr<const std::string_view>& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return Status::fail("open " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::fail("open " + path + ": not a plain file");
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size == 0) {
+    ::close(fd);
+    out = std::make_shared<const std::string_view>();
+    return {};
+  }
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  const int err = errno;
+  ::close(fd);
+  if (p == MAP_FAILED) return Status::fail("map " + path + ": " + std::strerror(err));
+  out = std::shared_ptr<const std::string_view>(new std::string_view(static_cast<const char*>(p), size),
+                                                [](const std::string_view* v) {
+                                                  ::munmap(const_cast<char*>(v->data()), v->size());
+                                                  delete v;
+                                                });
+  return {};
+}
 
 std::tm localTime(std::time_t t) {
   std::tm tm{};

@@ -286,6 +286,41 @@ std::string nativeName(std::string_view name) {
   return p;
 }
 
+Status mapFile(const std::string& path, std::shared_ptr<const std::string_view>& out) {
+  // Deleting stays possible (the store removes old payloads), writing not.
+  HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + errorText(GetLastError()));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(f, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    CloseHandle(f);
+    return Status::fail("open " + path + ": not a plain file");
+  }
+  const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  if (size == 0) {
+    CloseHandle(f);
+    out = std::make_shared<const std::string_view>();
+    return {};
+  }
+  // The view keeps the file and its mapping alive once both handles close.
+  HANDLE m = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const DWORD mapErr = GetLastError();
+  CloseHandle(f);
+  if (!m) return Status::fail("map " + path + ": " + errorText(mapErr));
+  void* p = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+  const DWORD viewErr = GetLastError();
+  CloseHandle(m);
+  if (!p) return Status::fail("map " + path + ": " + errorText(viewErr));
+  out = std::shared_ptr<const std::string_view>(
+      new std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(size)),
+      [](const std::string_view* v) {
+        UnmapViewOfFile(v->data());
+        delete v;
+      });
+  return {};
+}
+
 std::tm localTime(std::time_t t) {
   std::tm tm{};
   localtime_s(&tm, &t);

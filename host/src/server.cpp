@@ -66,12 +66,7 @@ std::string boundary() {
 
 // Bytes [off, off+len) of an opened file as the next piece of the body;
 // nothing is copied.
-void addRange(Res& res, const Entry& e, std::uint64_t off, std::uint64_t len) {
-  if (e.inMemory)
-    res.body().addMem(e.mem.substr(off, len));
-  else
-    res.body().addFile(e.path, off, len);
-}
+void addRange(Res& res, const Entry& e, std::uint64_t off, std::uint64_t len) { res.body().addMem(e.mem.substr(off, len)); }
 
 void serveFile(const Req& req, Res& res, const AppRoot& root, std::string name) {
   Entry e;
@@ -81,12 +76,14 @@ void serveFile(const Req& req, Res& res, const AppRoot& root, std::string name) 
     if (!root.fsys->open(name, e)) return notFound(res);
   }
   if (e.dir) return notFound(res);
+  if (e.unavailable)
+    return text(res, http::status::service_unavailable, "text/plain; charset=utf-8", "file unavailable, try again\n");
 
   const std::string_view ctype = contentType(name);
   res.set(http::field::content_type, ctype);
   if (name == "sw.js" || name == "index.html" || name == kManifestName) res.set(http::field::cache_control, "no-cache");
 
-  const std::uint64_t size = e.size;
+  const std::uint64_t size = e.mem.size();
   std::vector<Range> ranges;
   auto rangeHdr = req.find(http::field::range);
   if (rangeHdr != req.end() && req.find(http::field::if_range) == req.end()) {
