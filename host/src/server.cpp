@@ -226,9 +226,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onRequest() {
     const Req& req = parser_->get();
-    // The snapshot stays with the session until the reply is written: the
-    // body may point into its files.
-    snap_ = current.load();
     lastRequest.store(nowSeconds());
     startReply(req.version(), req.keep_alive());
     head_ = req.method() == http::verb::head;
@@ -250,6 +247,10 @@ class Session : public std::enable_shared_from_this<Session> {
       });
       return;
     } else {
+      // The snapshot stays with the session until the reply is written: the
+      // body may point into its files. (A waiting update request holds none,
+      // so a replaced payload is not kept for the length of a pass.)
+      snap_ = current.load();
       handle(req, res_, path, *snap_);
     }
     write();

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -62,8 +63,10 @@ struct Host {
 };
 
 // Runs the executable without a display, so it only serves and reports its
-// address; `fileLimit` (soft, hard) bounds its descriptors when given.
-void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pair<rlim_t, rlim_t> fileLimit = {0, 0}) {
+// address; `fileLimit` (soft, hard) bounds its descriptors when given, and
+// `vars` are set in its environment.
+void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pair<rlim_t, rlim_t> fileLimit = {0, 0},
+               const std::vector<std::pair<std::string, std::string>>& vars = {}) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   unsetenv("DISPLAY");
@@ -80,6 +83,7 @@ void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pai
       rlimit lim{fileLimit.first, fileLimit.second};
       setrlimit(RLIMIT_NOFILE, &lim);
     }
+    for (const auto& [name, value] : vars) setenv(name.c_str(), value.c_str(), 1);
     char* argv[] = {const_cast<char*>(FARSEL_HOST_BIN), nullptr};
     execve(FARSEL_HOST_BIN, argv, environ);
     _exit(127);
@@ -201,7 +205,13 @@ long cpuTicks(pid_t pid) {
 // again once connections close.
 TEST(Start, AcceptorRestsAtTheDescriptorLimit) {
 #ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "a sanitized host needs descriptors of its own at so low a limit";
+  // Not for the sanitized build: UBSan's vptr check, meeting a type it has
+  // not cached, learns whether it may read the object by writing it into a
+  // pipe. With every descriptor taken the pipe cannot be made, so it reports
+  // a sound object as having an invalid vptr and ends the host (seen in
+  // asio's service lookup when the failed accept makes its empty socket).
+  // Its runtime offers no way to turn that one check off for this host.
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors";
 #endif
   // The in-process server of an earlier test may hold 47812; the host takes 47811.
   if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
@@ -219,6 +229,82 @@ TEST(Start, AcceptorRestsAtTheDescriptorLimit) {
     EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the host used " << used << " ticks in one second";
   }
   EXPECT_TRUE(answersWithin(30));
+}
+
+// The host ends when its window closes while clients keep it busy. The end
+// must not tear down what the serving threads still use (a sanitized build
+// reports any such touch; a plain one may crash or hang). No update pass is
+// running: one would hold the active payload and hide its early release.
+TEST(Start, EndsCleanlyWhileRequestsAreInFlight) {
+  // The in-process server of an earlier test may hold 47812; the host takes 47811.
+  if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
+  TempData data;
+  // A display, and a browser found through LOCALAPPDATA (which then also
+  // holds the data folder): its window stays open until the test closes it.
+  const std::string browser = data.root + "/Microsoft/Edge/Application/msedge.exe";
+  writeFile(browser, "#!/bin/sh\n: >'" + data.root + "/opened'\nwhile [ ! -e '" + data.root +
+                         "/close' ]; do sleep 0.05; done\n");
+  std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+  Host host;
+  // A sanitized host that ran the static destructors on its way out would
+  // print statistics after them: the threads, still serving, then meet
+  // freed objects while AddressSanitizer watches.
+  spawnHost(host, "http://127.0.0.1:9", {0, 0},
+            {{"DISPLAY", ":99"}, {"LOCALAPPDATA", data.root}, {"ASAN_OPTIONS", "atexit=1:print_stats=1"}});
+  ASSERT_TRUE(answersWithin(30));
+  for (int i = 0; i < 3000 && !std::filesystem::exists(data.root + "/opened"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(data.root + "/opened")) << "the host opened no window";
+  const auto opened = std::chrono::steady_clock::now();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> served{0};
+  // Pipelined requests on kept connections: the host always has requests
+  // to work on, so its end falls amid them.
+  std::string batch;
+  for (int i = 0; i < 100; ++i) batch += "GET /__farsel/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::vector<std::thread> askers;
+  for (int i = 0; i < 4; ++i)
+    askers.emplace_back([&] {
+      char buf[64 * 1024];
+      while (!stop) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(47811);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+          while (!stop && ::send(fd, batch.data(), batch.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(batch.size())) {
+            int seen = 0;
+            for (ssize_t n; seen < 100 && (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+              for (std::string_view got(buf, static_cast<std::size_t>(n)); got.find(" 200 ") != std::string_view::npos;)
+                ++seen, got.remove_prefix(got.find(" 200 ") + 5);
+            if (seen < 100) break;
+            served += seen;
+          }
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  // A window that closes within moments of opening was handed to a running
+  // browser, and the host would stay; this one was open long enough.
+  std::this_thread::sleep_until(opened + std::chrono::milliseconds(8500));
+  writeFile(data.root + "/close", "");
+  int status = -1;
+  for (int i = 0; i < 400 && waitpid(host.pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  stop = true;
+  for (auto& t : askers) t.join();
+  ASSERT_NE(status, -1) << "the host did not end";
+  host.pid = -1;
+  std::string err;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(host.err, buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n" << err;
+  EXPECT_EQ(err.find("ERROR: AddressSanitizer"), std::string::npos) << err.substr(0, 4000);
+  EXPECT_EQ(err.find("runtime error"), std::string::npos) << err.substr(0, 4000);
+  EXPECT_GT(served.load(), 0);
 }
 
 // An update pass against a slow publisher, the host killed at seeded random
