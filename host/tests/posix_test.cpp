@@ -102,7 +102,7 @@ TEST_F(Update, LinksInTheStoreAreNotFollowed) {
 }
 
 // Clients that ask for a large downloaded file and never read it hold at
-// most a chunk each, not a copy of the file.
+// most what their sockets buffer, never a copy of the file each.
 TEST(ServerMemory, StalledReadersOfADiskFileKeepMemoryFlat) {
   TempData data;
   const std::string dir = data.root + "/payload";
@@ -125,6 +125,39 @@ TEST(ServerMemory, StalledReadersOfADiskFileKeepMemoryFlat) {
   EXPECT_LT(grown, 100 * 1024) << "resident memory grew by " << grown << " KiB";
   clients.clear();
   EXPECT_EQ(request(testServerPort(), "GET", "/__farsel/ping").body, "farsel-app");
+}
+
+// A listed file that cannot be opened for want of a descriptor is
+// unavailable (the server answers 503), not missing; once a descriptor is
+// free it opens, and stays open without one.
+TEST(StoreLimits, DiskFileWithoutADescriptorIsUnavailableNotMissing) {
+  TempData data;
+  writeFile(data.root + "/p/a.txt", "abc");
+  const DiskFs tree(data.root + "/p", {"a.txt"});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int open = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) open += !e.is_directory();
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = static_cast<rlim_t>(open + 8);
+    setrlimit(RLIMIT_NOFILE, &lim);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+    Entry e;
+    int fails = 0;
+    if (!tree.open("a.txt", e) || !e.unavailable) fails |= 1;
+    ::close(held.back());
+    if (!tree.open("a.txt", e) || e.unavailable || e.mem != "abc") fails |= 2;
+    (void)::open("/dev/null", O_RDONLY);  // the descriptor limit reached again
+    if (!tree.open("a.txt", e) || e.mem != "abc") fails |= 4;
+    _exit(fails);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed steps (bits): " << WEXITSTATUS(status);
 }
 
 }  // namespace
