@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -26,7 +27,7 @@ std::string tempFolder() {
   }
 }
 
-TempData::TempData() {
+TempData::TempData() : before_(current.load()) {
   root = tempFolder();
   plat::setEnv("LOCALAPPDATA", root);
   plat::setEnv("XDG_CACHE_HOME", root);
@@ -34,6 +35,12 @@ TempData::TempData() {
 }
 
 TempData::~TempData() {
+  // The payload a test left active may live in this folder, and Windows will
+  // not delete a mapped file: restore the one found, and give the server's
+  // sessions a moment to let go of their snapshots.
+  std::weak_ptr<const AppRoot> left = current.exchange(before_);
+  for (int i = 0; i < 200 && !left.expired() && left.lock() != before_; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

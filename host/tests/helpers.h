@@ -20,12 +20,16 @@
 #include "store.h"
 
 // A fresh data folder for one test: LOCALAPPDATA (and on Linux
-// XDG_CACHE_HOME) point into a new temporary folder.
+// XDG_CACHE_HOME) point into a new temporary folder. The active payload is
+// put back as it was when the folder goes.
 struct TempData {
   TempData();
   ~TempData();
   std::string root;   // LOCALAPPDATA
   std::string store;  // <root>/FarselApp/app
+
+ private:
+  std::shared_ptr<const AppRoot> before_;  // the active payload when it began
 };
 
 // A new empty temporary folder's path (generic separators).
