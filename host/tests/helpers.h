@@ -121,6 +121,6 @@ struct ShortcutRead {
 ShortcutRead readShortcut(const std::string& path);
 std::optional<std::string> readUserText(const std::string& subKey, const std::string& name);
 std::optional<std::uint32_t> readUserNumber(const std::string& subKey, const std::string& name);
-// Holds a file open without any sharing until the result is released; null
-// where a file cannot be held against replacement.
+// Holds a file or folder open without any sharing until the result is
+// released; null where nothing can be held against replacement.
 std::shared_ptr<void> holdExclusive(const std::string& path);

@@ -69,7 +69,9 @@ std::optional<std::uint32_t> readUserNumber(const std::string& subKey, const std
 }
 
 std::shared_ptr<void> holdExclusive(const std::string& path) {
-  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Backup semantics let the same call hold a folder.
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::shared_ptr<void>(h, [](void* p) { CloseHandle(p); });
 }

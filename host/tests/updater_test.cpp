@@ -214,6 +214,32 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   EXPECT_EQ(current.load()->man.version, builtIn.version);
 }
 
+// A virus scanner opening the new files holds the staging folder against
+// renaming for a moment; the switch waits that out, but not forever.
+TEST(FolderRename, WaitsOutAShortHoldOnly) {
+  const std::string root = tempFolder();
+  for (const char* name : {"brief", "long"}) writeFile(root + "/" + name + ".part/index.html", "page");
+
+  auto held = holdExclusive(root + "/brief.part");
+  if (!held) GTEST_SKIP() << "folders cannot be held against renaming here";
+  std::thread scanner([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.reset();
+  });
+  Status brief = plat::renameFolder(root + "/brief.part", root + "/brief");
+  scanner.join();
+  EXPECT_TRUE(brief.ok()) << brief.text();
+  EXPECT_EQ(readFile(root + "/brief/index.html"), "page");
+
+  auto stuck = holdExclusive(root + "/long.part");
+  ASSERT_TRUE(stuck);
+  Status given = plat::renameFolder(root + "/long.part", root + "/long");
+  EXPECT_EQ(given.text().rfind("rename ", 0), 0u) << given.text();
+  stuck.reset();
+  EXPECT_TRUE(fs::exists(plat::pathOf(root + "/long.part/index.html")));
+  EXPECT_FALSE(fs::exists(plat::pathOf(root + "/long")));
+}
+
 // Run only by KilledPassLeavesOnlyWhatTheNextStartCleans, in a child process.
 TEST(UpdateChild, DISABLED_Pass) {
   current.store(memPayload(kOld, 100));
