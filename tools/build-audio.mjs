@@ -11,6 +11,7 @@ import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadCatalogue, libraryJson } from './catalogue.mjs';
+import { chooseLang } from '../pages/quran-mp3/text.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const PAGE = join(root, 'pages/quran-mp3');
@@ -44,14 +45,50 @@ export function dictionaries() {
   return dict;
 }
 
+// Each language's dictionary sits in the page as a JSON block and is parsed
+// the first time it is asked for: a visit needs one or two of the twenty,
+// and compiling all of them as script took longer than drawing the page.
+const LAZY_DICT = `const DICT = {};
+for (const el of document.querySelectorAll('script[type="application/json"][data-dict]')) {
+  let parsed;
+  Object.defineProperty(DICT, el.dataset.dict, { enumerable: true, get: () => (parsed ??= JSON.parse(el.textContent)) });
+}`;
+
+// The faces that only Arabic-script pages draw, fetched while the page is
+// still being read when its language will be Arabic, Persian or Urdu, so the
+// first layout already has them (a face that arrives later makes the browser
+// look up stand-ins and then lay the page out again). The language is chosen
+// here as the page script chooses it at start; a wrong guess only costs a
+// download.
+const ARABIC_FACES = ['ibm-plex-sans-arabic-arabic-400-normal', 'ibm-plex-sans-arabic-arabic-600-normal', 'reem-kufi-arabic-600-normal', 'amiri-arabic-700-normal'];
+
+function arabicFontsScript(codes) {
+  return `<script>
+(() => {
+  const chooseLang = ${chooseLang};
+  let saved = '';
+  try { saved = JSON.parse(localStorage.getItem('quran-audio-library:v1')).lang; } catch { /* none saved */ }
+  const lang = chooseLang(${js(Object.fromEntries(codes.map(c => [c, 1])))}, new URLSearchParams(location.search).get('lang'), saved, navigator.languages || [navigator.language]);
+  if (!['ar', 'fa', 'ur'].includes(lang)) return;
+  for (const face of ${js(ARABIC_FACES)}) {
+    const link = Object.assign(document.createElement('link'), { rel: 'preload', as: 'font', type: 'font/woff2', crossOrigin: 'anonymous', href: \`fonts/\${face}.woff2\` });
+    document.head.appendChild(link);
+  }
+})();
+</script>`;
+}
+
 export function pageHtml(cat) {
   const data = [
     `const RECITERS = ${js(cat.reciters.map(r => ({ ar: r.ar, f: r.f, m: r.m })))};`,
     `const LATIN = ${js(Object.fromEntries(cat.reciters.map(r => [r.f, r.en])))};`,
     `const SURAH_TABLE = ${js(cat.surahs.map(([ar, verses]) => `${ar},${verses}`).join('|'))};`,
     `const SURAH_LATIN = ${js(cat.surahs.map(([, , latin]) => latin))};`,
-    `const DICT = ${js(dictionaries())};`,
+    LAZY_DICT,
   ].join('\n');
+  const dict = dictionaries();
+  const dictBlocks = Object.entries(dict)
+    .map(([code, d]) => `<script type="application/json" data-dict="${code}">${js(d)}</script>`).join('\n');
   const code = MODULES.map(file => {
     const src = readFileSync(join(PAGE, file), 'utf8');
     return `// ${file}\n` + src.replace(/^import [^\n]*;\n/gm, '').replace(/^export (?=(const|let|function|async) )/gm, '');
@@ -60,8 +97,9 @@ export function pageHtml(cat) {
   const css = readFileSync(join(PAGE, 'page.css'), 'utf8');
   if (/<\/script/i.test(script) || /<\/style/i.test(css)) throw new Error('page sources must not close their own element');
   const html = readFileSync(join(PAGE, 'page.html'), 'utf8')
+    .replace('<!--ARABIC-FONTS-->', () => arabicFontsScript(Object.keys(dict)))
     .replace('<!--STYLE-->', () => `<style>\n${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script type="module">\n${script}</script>`);
+    .replace('<!--SCRIPT-->', () => `${dictBlocks}\n<script type="module">\n${script}</script>`);
   return html;
 }
 

@@ -157,7 +157,7 @@ function tileHtml(r, m, n, done) {
   const name = surahName(n);
   const aria = tr('dl_aria', { surah: name, reciter: reciterName(r) });
   return `<a class="tile${done ? ' done' : ''}" href="${esc(fileUrl(r, m, n))}" target="_blank" rel="noopener" data-n="${n}" ` +
-    `data-q="${esc(`${norm(s.ar)}|${norm(SURAH_LATIN[n - 1])}`)}" aria-label="${esc(aria)}">` +
+    `aria-label="${esc(aria)}">` +
     `<span class="medal">${STAR}<b>${esc(num(n))}</b></span>` +
     `<span class="t-text"><span class="t-name">${esc(name)}</span>` +
     `<span class="t-meta">${esc(ayatText(DICT, lang, s.verses))} · <bdi class="ltr">${surahFile(n)}</bdi></span></span>` +
@@ -197,11 +197,16 @@ function renderRecording() {
     `<p class="s-empty" hidden>${esc(tr('s_empty'))}</p>`;
 }
 
+// The folded Arabic and Latin names of each surah, made on the first search
+// rather than for every tile drawn.
+let surahKeys = null;
+
 function filterSurahs(query) {
   const q = norm(query);
+  surahKeys ||= SURAHS.map((s, i) => `${norm(s.ar)}|${norm(SURAH_LATIN[i])}`);
   let shown = 0;
   for (const tile of document.querySelectorAll('#rec .tile')) {
-    const ok = !q || (/^\d+$/.test(q) ? tile.dataset.n === String(Number(q)) : tile.dataset.q.includes(q));
+    const ok = !q || (/^\d+$/.test(q) ? tile.dataset.n === String(Number(q)) : surahKeys[tile.dataset.n - 1].includes(q));
     tile.hidden = !ok;
     if (ok) shown++;
   }
