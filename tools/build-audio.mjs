@@ -80,6 +80,7 @@ function arabicFontsScript(codes) {
 
 export function pageHtml(cat) {
   const data = [
+    `const AUDIO_BASE = ${js(cat.base)};`,
     `const RECITERS = ${js(cat.reciters.map(r => ({ ar: r.ar, f: r.f, m: r.m })))};`,
     `const LATIN = ${js(Object.fromEntries(cat.reciters.map(r => [r.f, r.en])))};`,
     `const SURAH_TABLE = ${js(cat.surahs.map(([ar, verses]) => `${ar},${verses}`).join('|'))};`,

@@ -37,7 +37,19 @@ export function checkReciters(reciters) {
   return reciters;
 }
 
-// { reciters: [{ar, en, f, m: [{id, rw, ty, s?}]}], surahs: [[ar, verses, latin]] }
+// The audio library's file server root: an https address whose path ends in
+// "/audio/", with no query or fragment, so that slug, recording id and file
+// name can simply be appended.
+export function checkBase(base) {
+  let url;
+  try { url = new URL(base); } catch { throw new Error('catalogue: base is not an address'); }
+  if (url.protocol !== 'https:' || url.href !== base || url.search || url.hash || !url.pathname.endsWith('/audio/')) {
+    throw new Error('catalogue: base must be an https address whose path ends in /audio/');
+  }
+  return base;
+}
+
+// { base, reciters: [{ar, en, f, m: [{id, rw, ty, s?}]}], surahs: [[ar, verses, latin]] }
 export async function loadCatalogue(root) {
   const src = JSON.parse(readFileSync(join(root, 'data/recitations.json'), 'utf8'));
   const reciters = checkReciters(src.reciters).map(r => ({
@@ -47,7 +59,7 @@ export async function loadCatalogue(root) {
   const index = (await import(pathToFileURL(join(root, 'app/src/data/surahs.js')).href)).default;
   if (index.length !== 114) throw new Error('catalogue: the surah index must hold 114 surahs');
   const surahs = index.map(([, ar, latin, verses]) => [ar, verses, latin]);
-  return { reciters, surahs };
+  return { base: checkBase(src.base), reciters, surahs };
 }
 
 // The radio application's library index: compact UTF-8 JSON.

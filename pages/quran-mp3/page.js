@@ -1,13 +1,11 @@
 // The audio page: reciter list, recording panel with its surah grid, the
 // whole-recording download and the page language. The build puts the
 // catalogue and the dictionaries (data.js) before this file.
-import { RECITERS, LATIN, SURAH_TABLE, SURAH_LATIN, DICT } from './data.js';
+import { AUDIO_BASE, RECITERS, LATIN, SURAH_TABLE, SURAH_LATIN, DICT } from './data.js';
 import { LANGS, norm, digits, translate, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, fileNamesHtml, surahFile, esc, folderName, archiveName } from './text.js';
 import { buildZip } from './zip.js';
 import { archiveEntries } from './archive.js';
 
-// The outside audio library's file server root.
-const AUDIO_BASE = 'https://files.quran-audio.example/audio/';
 const STORE_KEY = 'quran-audio-library:v1';
 const RTL = new Set(['ar', 'fa', 'ur']);
 const SURAHS = SURAH_TABLE.split('|').map(pair => {

@@ -8,11 +8,13 @@ import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { AxeBuilder } from '@axe-core/playwright';
-import { host, browser, useHost, newContext } from './harness.js';
+import { host, browser, useHost, newContext, ROOT } from './harness.js';
 
 useHost();
 
 const KEY = 'quran-audio-library:v1';
+// The audio library's root, as the catalogue gives it to the page.
+const BASE = JSON.parse(readFileSync(join(ROOT, 'data/recitations.json'), 'utf8')).base;
 
 // Opens the page with an optional saved state and query; `init` runs in the
 // page before its script.
@@ -122,7 +124,7 @@ test('copying links: a refused clipboard shows the selected links; a partial rec
       return { lines: a.value.split('\n'), focused: document.activeElement === a, sel: [a.selectionStart, a.selectionEnd, a.value.length] };
     });
     assert.equal(box.lines.length, 114);
-    assert.equal(box.lines[6], 'https://files.quran-audio.example/audio/mishary-alafasy/r1/007.mp3');
+    assert.equal(box.lines[6], `${BASE}mishary-alafasy/r1/007.mp3`);
     assert.ok(box.focused);
     assert.deepEqual(box.sel, [0, box.sel[2], box.sel[2]]);
     await page.click('#rec [data-act="hide-links"]');
@@ -147,7 +149,7 @@ test('copying links: a refused clipboard shows the selected links; a partial rec
     assert.equal(await ok.page.textContent('#toast'), '31 links copied. Paste them into your download manager');
     copied.push(...(await ok.page.evaluate(() => window.__copied)).split('\n'));
     assert.equal(copied.length, 31);
-    assert.equal(copied[1], 'https://files.quran-audio.example/audio/mustafa-ismail/r2/012.mp3');
+    assert.equal(copied[1], `${BASE}mustafa-ismail/r2/012.mp3`);
   } finally {
     await ok.ctx.close();
   }
@@ -212,7 +214,7 @@ test('whole-recording archives for Windows, Mac and phones pass unzip -t and Pyt
     assert.doesNotMatch(bat, /for \/L/);
     assert.match(bat, /^set "TOTAL=31"\r$/m);
     assert.match(bat, /^set "FOLDER=%~dp0Mustafa Ismail - Mujawwad recording"\r$/m);
-    assert.equal(text('win', 'links.txt').split('\r\n')[0], 'https://files.quran-audio.example/audio/mustafa-ismail/r2/001.mp3');
+    assert.equal(text('win', 'links.txt').split('\r\n')[0], `${BASE}mustafa-ismail/r2/001.mp3`);
     assert.equal(text('mac', 'links.txt').split('\n').length, 32);
     const readme = text('win', '1-Read-me.html');
     assert.match(readme, /Mujawwad recording · 31 surahs in MP3/);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { join, dirname } from 'node:path';
-import { loadCatalogue, libraryJson, checkReciters } from '../../tools/catalogue.mjs';
+import { loadCatalogue, libraryJson, checkReciters, checkBase } from '../../tools/catalogue.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const cat = await loadCatalogue(root);
@@ -49,4 +49,12 @@ test('a malformed catalogue stops the build', () => {
   ];
   for (const [reciters, re] of cases) assert.throws(() => checkReciters(reciters), re);
   assert.doesNotThrow(() => checkReciters([good]));
+});
+
+test('the audio library root must be an https folder ending in /audio/', () => {
+  const bad = ['http://files.example/audio/', 'https://files.example/audio', 'https://files.example/mp3/',
+    'https://files.example/audio/?k=1', 'files.example/audio/', 'https://files.example/a b/audio/'];
+  for (const base of bad) assert.throws(() => checkBase(base), /base/, base);
+  assert.equal(checkBase('https://files.example/quran/audio/'), 'https://files.example/quran/audio/');
+  assert.equal(checkBase(cat.base), cat.base);
 });
