@@ -54,26 +54,23 @@ for (const el of document.querySelectorAll('script[type="application/json"][data
   Object.defineProperty(DICT, el.dataset.dict, { enumerable: true, get: () => (parsed ??= JSON.parse(el.textContent)) });
 }`;
 
-// The faces that only Arabic-script pages draw, fetched while the page is
-// still being read when its language will be Arabic, Persian or Urdu, so the
-// first layout already has them (a face that arrives later makes the browser
-// look up stand-ins and then lay the page out again). The language is chosen
-// here as the page script chooses it at start; a wrong guess only costs a
-// download.
-const ARABIC_FACES = ['ibm-plex-sans-arabic-arabic-400-normal', 'ibm-plex-sans-arabic-arabic-600-normal', 'reem-kufi-arabic-600-normal', 'amiri-arabic-700-normal'];
-
-function arabicFontsScript(codes) {
+// Starts loading the faces the first screen draws as soon as the styles are
+// read, so that the first layout already has them: a face that arrives later
+// makes the browser look up stand-ins and then lay the page out again. The
+// language is chosen here as the page script chooses it at start (a wrong
+// guess costs only a download); Reem Kufi, Amiri and the Arabic letters of
+// the body face are drawn only in Arabic, Persian and Urdu.
+function fontsScript(codes) {
   return `<script>
 (() => {
   const chooseLang = ${chooseLang};
   let saved = '';
   try { saved = JSON.parse(localStorage.getItem('quran-audio-library:v1')).lang; } catch { /* none saved */ }
   const lang = chooseLang(${js(Object.fromEntries(codes.map(c => [c, 1])))}, new URLSearchParams(location.search).get('lang'), saved, navigator.languages || [navigator.language]);
-  if (!['ar', 'fa', 'ur'].includes(lang)) return;
-  for (const face of ${js(ARABIC_FACES)}) {
-    const link = Object.assign(document.createElement('link'), { rel: 'preload', as: 'font', type: 'font/woff2', crossOrigin: 'anonymous', href: \`fonts/\${face}.woff2\` });
-    document.head.appendChild(link);
-  }
+  const arabic = ['ar', 'fa', 'ur'].includes(lang);
+  const faces = ['400 1em "IBM Plex Sans Arabic"', '600 1em "IBM Plex Sans Arabic"'];
+  if (arabic) faces.push('600 1em "Reem Kufi"', '700 1em "Amiri"');
+  for (const face of faces) document.fonts.load(face, arabic ? 'a\u0628' : 'a').catch(() => {});
 })();
 </script>`;
 }
@@ -98,7 +95,7 @@ export function pageHtml(cat) {
   const css = readFileSync(join(PAGE, 'page.css'), 'utf8');
   if (/<\/script/i.test(script) || /<\/style/i.test(css)) throw new Error('page sources must not close their own element');
   const html = readFileSync(join(PAGE, 'page.html'), 'utf8')
-    .replace('<!--ARABIC-FONTS-->', () => arabicFontsScript(Object.keys(dict)))
+    .replace('<!--FONTS-->', () => fontsScript(Object.keys(dict)))
     .replace('<!--STYLE-->', () => `<style>\n${css}</style>`)
     .replace('<!--SCRIPT-->', () => `${dictBlocks}\n<script type="module">\n${script}</script>`);
   return html;

@@ -101,9 +101,22 @@ function applyLang(code) {
   $('#fig-surahs').textContent = num(114);
   const home = code === 'ar' || code === 'fr' ? code : code === 'fa' || code === 'ur' ? 'ar' : 'en';
   $('#back').href = `./?lang=${home}`;
-  $('#lang').value = code;
+  fillLangs(langsFilled);
   renderReciters();
   renderRecording();
+}
+
+// The selector names every language in its own script, and measuring those
+// names takes fonts of a dozen scripts from the system; so at start it holds
+// the page language only, and the others once the page has been drawn (or
+// as soon as it gets the focus).
+let langsFilled = false;
+
+function fillLangs(all) {
+  langsFilled = all;
+  const shown = LANGS.filter(([code]) => (all ? code in DICT : code === lang));
+  $('#lang').innerHTML = shown.map(([code, name, dir]) => `<option value="${code}" lang="${code}" dir="${dir}">${esc(name)}</option>`).join('');
+  $('#lang').value = lang;
 }
 
 // ---- reciter list ---------------------------------------------------------
@@ -309,13 +322,14 @@ function start() {
   const params = new URLSearchParams(location.search);
   if (params.get('embed') === '1') document.documentElement.classList.add('embed');
   load();
-  $('#lang').innerHTML = LANGS.filter(([code]) => DICT[code]).map(([code, name, dir]) => `<option value="${code}" lang="${code}" dir="${dir}">${esc(name)}</option>`).join('');
   document.body.addEventListener('click', onClick);
   // A middle click opens the surah in a background tab: it counts as opened.
   document.body.addEventListener('auxclick', e => {
     const tile = e.button === 1 && e.target.closest('#rec .tile');
     if (tile) markOpened(tile);
   });
+  $('#lang').addEventListener('focus', () => { if (!langsFilled) fillLangs(true); });
+  requestAnimationFrame(() => setTimeout(() => { if (!langsFilled) fillLangs(true); }));
   $('#lang').addEventListener('change', e => {
     saved.lang = e.target.value;
     save();
