@@ -59,7 +59,8 @@ for (const el of document.querySelectorAll('script[type="application/json"][data
 // makes the browser look up stand-ins and then lay the page out again. The
 // language is chosen here as the page script chooses it at start (a wrong
 // guess costs only a download); Reem Kufi, Amiri and the Arabic letters of
-// the body face are drawn only in Arabic, Persian and Urdu.
+// the body face are drawn only in Arabic, Persian and Urdu, and four
+// languages are set in Noto Sans.
 function fontsScript(codes) {
   return `<script>
 (() => {
@@ -68,9 +69,11 @@ function fontsScript(codes) {
   try { saved = JSON.parse(localStorage.getItem('quran-audio-library:v1')).lang; } catch { /* none saved */ }
   const lang = chooseLang(${js(Object.fromEntries(codes.map(c => [c, 1])))}, new URLSearchParams(location.search).get('lang'), saved, navigator.languages || [navigator.language]);
   const arabic = ['ar', 'fa', 'ur'].includes(lang);
-  const faces = ['400 1em "IBM Plex Sans Arabic"', '600 1em "IBM Plex Sans Arabic"'];
+  const noto = { tr: 'a\u015f', vi: 'a\u1ea3', ha: 'a\u0253', ru: 'a\u043a' }[lang];
+  const body = noto ? '"Noto Sans"' : '"IBM Plex Sans Arabic"';
+  const faces = [\`400 1em \${body}\`, \`600 1em \${body}\`];
   if (arabic) faces.push('600 1em "Reem Kufi"', '700 1em "Amiri"');
-  for (const face of faces) document.fonts.load(face, arabic ? 'a\u0628' : 'a').catch(() => {});
+  for (const face of faces) document.fonts.load(face, noto || (arabic ? 'a\u0628' : 'a')).catch(() => {});
 })();
 </script>`;
 }

@@ -53,9 +53,12 @@ test('language: Urdu gives Arabic-script names with Latin digits; an unknown cod
     assert.equal(await second.page.getAttribute('html', 'lang'), 'ar');
     assert.equal(await second.page.textContent('#fig-reciters'), '٤٩');
     assert.equal(await second.page.textContent('#rec .tile .t-meta'), '٧ آيات · 001.mp3');
+    // The selector offers every language once the page is drawn.
+    await second.page.waitForFunction(() => document.querySelectorAll('#lang option').length === 20);
     await second.page.selectOption('#lang', 'en');
     assert.equal(await second.page.textContent('h1'), 'The Holy Quran in MP3');
     assert.equal((await stored(second.page)).lang, 'en');
+    assert.equal(await second.page.$eval('#lang', (s) => s.options[s.selectedIndex].textContent), 'English');
     assert.deepEqual(second.errors, []);
   } finally {
     await second.ctx.close();
