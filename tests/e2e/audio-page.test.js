@@ -252,6 +252,26 @@ test('a complete recording: the Windows script counts from 1 to 114; the read-me
   }
 });
 
+test('the hero buttons and "#guide" bring the catalogue and the guide to the top, at phone and desktop widths', async () => {
+  // Parts of the page are laid out only near the screen; their stand-in
+  // sizes must not throw the smooth scroll off its target.
+  const atTop = (page, id) => page.waitForFunction((el) => Math.abs(document.getElementById(el).getBoundingClientRect().top) < 2, id, { polling: 100, timeout: 8000 });
+  for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 900 }]) {
+    const { ctx, page } = await openPage({ query: '?lang=ar', context: { viewport } });
+    try {
+      await page.click('[data-go="guide"]');
+      await atTop(page, 'guide');
+      await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+      await page.click('[data-go="lib"]');
+      await atTop(page, 'lib');
+      await page.goto(`${host.url}quran-mp3.html?lang=en#guide`);
+      await atTop(page, 'guide');
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('no accessibility violations: light and dark, Arabic and English, phone and desktop widths', async () => {
   const phone = { width: 390, height: 844 };
   const desktop = { width: 1280, height: 900 };
