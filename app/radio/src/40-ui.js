@@ -11,6 +11,10 @@ function esc(v) {
 
 function show(el, on) { if (el) el.hidden = !on; }
 
+// Writes a text only when it differs: rewriting the same words still makes
+// the browser lay the page out again.
+function setText(el, text) { if (el && el.textContent !== text) el.textContent = text; }
+
 var UI = { tab: 'live', status: { key: 'st_idle', cls: '', vars: null }, toastTimer: 0 };
 
 // The status line keeps its key, so a language change redraws it.
@@ -23,13 +27,14 @@ function drawStatus() {
   var el = $('status');
   if (!el) return;
   var st = UI.status;
-  el.textContent = st.key ? T(st.key, st.vars) : '';
-  el.className = 'status' + (st.cls ? ' ' + st.cls : '');
+  setText(el, st.key ? T(st.key, st.vars) : '');
+  var cls = 'status' + (st.cls ? ' ' + st.cls : '');
+  if (el.className !== cls) el.className = cls;
 }
 
 function toast(text) {
   var el = $('toast');
-  el.textContent = text;
+  setText(el, text);
   el.classList.add('show');
   clearTimeout(UI.toastTimer);
   UI.toastTimer = setTimeout(function () { el.classList.remove('show'); }, 3200);
@@ -47,6 +52,7 @@ function showTab(name) {
   show($('pLive'), name === 'live');
   show($('pTv'), name === 'tv');
   show($('pLib'), name === 'lib');
+  if (name === 'tv') tvPoster();
   if (prev === 'tv' && name !== 'tv') tvStop();
 }
 
@@ -54,8 +60,8 @@ function drawNet() {
   var on = navigator.onLine;
   var chip = $('netChip');
   if (chip) {
-    chip.textContent = I18N.lang === 'ar' ? (on ? 'متصل' : 'غير متصل')
-      : ((I18N.dict && I18N.dict[on ? 'online' : 'offline']) || (on ? 'Online' : 'Offline'));
+    setText(chip, I18N.lang === 'ar' ? (on ? 'متصل' : 'غير متصل')
+      : ((I18N.dict && I18N.dict[on ? 'online' : 'offline']) || (on ? 'Online' : 'Offline')));
     chip.classList.toggle('off', !on);
   }
   show($('offCard'), !on);

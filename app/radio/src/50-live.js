@@ -174,7 +174,7 @@ function liveStop(quiet) {
   el.load();
   L.startedAt = 0;
   if (!quiet) setStatus('st_paused');
-  $('elapsed').textContent = '';
+  setText($('elapsed'), '');
   drawPlaying();
 }
 
@@ -222,8 +222,8 @@ function drawStation() {
   var btns = document.querySelectorAll('[data-st]');
   for (var i = 0; i < btns.length; i++)
     btns[i].setAttribute('aria-pressed', btns[i].getAttribute('data-st') === st.id ? 'true' : 'false');
-  $('stName').textContent = stationName(st);
-  $('stSub').textContent = stationSub(st);
+  setText($('stName'), stationName(st));
+  setText($('stSub'), stationSub(st));
   document.title = stationName(st);
 }
 
@@ -242,6 +242,6 @@ function drawPlaying() {
 
 function tickLive(now) {
   var el = $('elapsed');
-  if (L.want && L.startedAt) el.textContent = T('live_for', { t: clock((now - L.startedAt) / 1000) });
-  else if (!OFF.mode) el.textContent = '';
+  if (L.want && L.startedAt) setText(el, T('live_for', { t: clock((now - L.startedAt) / 1000) }));
+  else if (!OFF.mode) setText(el, '');
 }

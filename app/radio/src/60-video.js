@@ -8,11 +8,20 @@ function openBroadcaster(st) {
   var btns = document.querySelectorAll('[data-st]');
   for (var i = 0; i < btns.length; i++)
     btns[i].setAttribute('aria-pressed', btns[i].getAttribute('data-st') === st.id ? 'true' : 'false');
-  $('stName').textContent = stationName(st);
-  $('stSub').textContent = stationSub(st);
+  setText($('stName'), stationName(st));
+  setText($('stSub'), stationSub(st));
   document.title = stationName(st);
-  $('dmFrame').src = CFG.videoHost + '/embed/video/' + encodeURIComponent(st.vid) + '?' + CFG.videoQuery;
-  $('dmFrame').title = stationName(st);
+  var frame = $('dmFrame');
+  if (!frame) {
+    // Made on first use: a frame in the page's markup costs every start a
+    // document of its own before the picker can be drawn.
+    frame = document.createElement('iframe');
+    frame.id = 'dmFrame';
+    frame.allow = 'autoplay; fullscreen';
+    $('dmWrap').appendChild(frame);
+  }
+  frame.title = stationName(st);
+  frame.src = CFG.videoHost + '/embed/video/' + encodeURIComponent(st.vid) + '?' + CFG.videoQuery;
   $('dmLink').href = CFG.broadcasterHost + '/stream/' + st.page;
   show($('dmBox'), true);
   show($('stPanel'), false);
@@ -21,7 +30,8 @@ function openBroadcaster(st) {
 
 function closeBroadcaster() {
   if ($('dmBox').hidden) return;
-  $('dmFrame').src = 'about:blank';
+  var frame = $('dmFrame');
+  if (frame) frame.src = 'about:blank';
   show($('dmBox'), false);
   show($('stPanel'), true);
 }
@@ -34,13 +44,20 @@ function backToRadio() {
 var TVS = { ch: 'makkah', want: false, src: 0, tries: 0, timer: 0, hls: null, gen: 0 };
 
 function tvEl() { return $('tvVideo'); }
+
+// The poster is set once the page has been drawn (or when the tab opens
+// first), so it does not compete with the start for the network.
+function tvPoster() {
+  var v = tvEl();
+  if (!v.getAttribute('poster')) v.setAttribute('poster', 'tv-poster.png');
+}
 function tvChannel() { return TV[0].id === TVS.ch ? TV[0] : TV[1]; }
 
 function tvStatus(key, vars) {
   var el = $('tvStatus');
   TVS.statusKey = key;
   TVS.statusVars = vars;
-  el.textContent = key ? T(key, vars) : '';
+  setText(el, key ? T(key, vars) : '');
 }
 
 function tvDropHls() {

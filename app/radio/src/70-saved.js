@@ -182,8 +182,8 @@ function drawNow() {
   var card = $('nowCard');
   show(card, !!OFF.key);
   if (!OFF.key) return;
-  $('nowTitle').textContent = OFF.title;
-  $('nowSub').textContent = OFF.sub;
+  setText($('nowTitle'), OFF.title);
+  setText($('nowSub'), OFF.sub);
   drawSeek();
 }
 
@@ -191,8 +191,8 @@ function drawSeek() {
   var la = $('localAudio');
   if (!OFF.key) return;
   var d = la.duration, c = la.currentTime;
-  $('tCur').textContent = clock(c);
-  $('tDur').textContent = isFinite(d) ? clock(d) : '0:00';
+  setText($('tCur'), clock(c));
+  setText($('tDur'), isFinite(d) ? clock(d) : '0:00');
   if (!UI.seeking) $('seek').value = isFinite(d) && d > 0 ? Math.round(c / d * 1000) : 0;
   var btn = $('nowPlay');
   btn.classList.toggle('on', !la.paused);
@@ -216,7 +216,7 @@ function drawSaved() {
   });
   $('savedList').innerHTML = rows.join('');
   show($('savedEmpty'), !list.length);
-  $('used').textContent = T('used', { mb: Math.round(total / 1048576) });
+  setText($('used'), T('used', { mb: Math.round(total / 1048576) }));
 }
 
 function bindSaved() {
@@ -230,7 +230,7 @@ function bindSaved() {
   seek.addEventListener('input', function () {
     UI.seeking = true;
     var d = la.duration;
-    if (isFinite(d)) $('tCur').textContent = clock(seek.value / 1000 * d);
+    if (isFinite(d)) setText($('tCur'), clock(seek.value / 1000 * d));
   });
   seek.addEventListener('change', function () {
     UI.seeking = false;

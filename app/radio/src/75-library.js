@@ -78,7 +78,7 @@ function drawGrid() {
 }
 
 function drawSel() {
-  $('selCount').textContent = T('sel', { n: selCount() });
+  setText($('selCount'), T('sel', { n: selCount() }));
 }
 
 function pickReciter(i) {
@@ -138,7 +138,7 @@ function saveSurahs(list) {
     var step = function (idx) {
       if (idx >= n || LIB.stop) return Promise.resolve();
       var i = list[idx];
-      $('progText').textContent = T('dl_go', { i: idx + 1, n: n, s: surahName(i) });
+      setText($('progText'), T('dl_go', { i: idx + 1, n: n, s: surahName(i) }));
       $('progBar').style.width = (idx / n * 100) + '%';
       var key = savedKey(rec.f, m.id, i);
       return cache.match(key).then(function (hit) {

@@ -44,17 +44,17 @@ function setSleep(min, now) {
 
 function tickSleep(now) {
   var line = $('sleepLeft');
-  if (!SLEEP.until) { line.textContent = ''; return; }
+  if (!SLEEP.until) { setText(line, ''); return; }
   var left = SLEEP.until - now;
   if (left <= 0) {
     SLEEP.until = 0;
     $('sleep').value = '0';
-    line.textContent = '';
+    setText(line, '');
     if (L.want) liveStop();
     OFF.mode = false;
     $('localAudio').pause();
     drawPlaying();
     return;
   }
-  line.textContent = T('sleep_left', { t: clock(Math.ceil(left / 1000)) });
+  setText(line, T('sleep_left', { t: clock(Math.ceil(left / 1000)) }));
 }

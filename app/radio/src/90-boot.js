@@ -8,12 +8,14 @@ function readPageArabic() {
 function applyTexts() {
   var lang = I18N.lang;
   var root = document.documentElement;
-  root.lang = lang;
-  root.dir = isRtl(lang) ? 'rtl' : 'ltr';
+  var dir = isRtl(lang) ? 'rtl' : 'ltr';
+  // A change of either restyles the whole page; the page starts in Arabic.
+  if (root.lang !== lang) root.lang = lang;
+  if (root.dir !== dir) root.dir = dir;
   var els = document.querySelectorAll('[data-t]');
-  for (var i = 0; i < els.length; i++) els[i].textContent = T(els[i].getAttribute('data-t'));
+  for (var i = 0; i < els.length; i++) setText(els[i], T(els[i].getAttribute('data-t')));
   var lb = $('langBtn');
-  lb.textContent = lang === 'ar' ? 'EN' : 'ع';
+  setText(lb, lang === 'ar' ? 'EN' : 'ع');
   lb.setAttribute('aria-label', lang === 'ar' ? ARIA.ar.lang : ARIA.en.lang);
   $('vol').setAttribute('aria-label', ariaText('vol'));
   $('nowPrev').setAttribute('aria-label', ariaText('prev'));
@@ -21,7 +23,7 @@ function applyTexts() {
   $('seek').setAttribute('aria-label', ariaText('seek'));
   var st = curStation();
   if ($('dmBox').hidden) drawStation();
-  else { $('stName').textContent = stationName(st); $('stSub').textContent = stationSub(st); document.title = stationName(st); }
+  else { setText($('stName'), stationName(st)); setText($('stSub'), stationSub(st)); document.title = stationName(st); }
   drawLibrary();
   drawSaved();
   drawNow();
@@ -152,11 +154,21 @@ function boot() {
   setLang(S.lang);
   showTab('live');
   drawPackCard();
-  loadLibrary();
   setInterval(function () { var now = Date.now(); tickLive(now); tickSleep(now); }, 1000);
   if (!embed) setupInstall();
   startUpdates();
-  startWorker(embed);
+  // The station picker needs none of these: they wait until the page and
+  // its images have loaded, so they do not compete with its first draw.
+  afterLoad(function () {
+    tvPoster();
+    loadLibrary();
+    startWorker(embed);
+  });
+}
+
+function afterLoad(fn) {
+  if (document.readyState === 'complete') setTimeout(fn, 0);
+  else window.addEventListener('load', function () { setTimeout(fn, 0); }, { once: true });
 }
 
 if (typeof document !== 'undefined' && document.getElementById('app')) boot();
