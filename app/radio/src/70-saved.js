@@ -208,8 +208,8 @@ function drawSaved() {
     return '<li class="row' + (cur ? ' cur' : '') + '">' +
       '<button type="button" class="rowMain" data-act="row" data-key="' + esc(r.key) + '"' +
       (cur ? ' aria-current="true"' : '') + '>' +
-      '<span class="rowT">' + esc(recTitle(r)) + '</span>' +
-      '<span class="rowS">' + esc(recSub(r)) + '</span></button>' +
+      '<span class="rowT" dir="auto">' + esc(recTitle(r)) + '</span>' +
+      '<span class="rowS" dir="auto">' + esc(recSub(r)) + '</span></button>' +
       '<span class="rowMb" dir="ltr">' + esc(((r.size || 0) / 1048576).toFixed(1)) + ' MB</span>' +
       '<button type="button" class="del" data-act="del" data-key="' + esc(r.key) + '" aria-label="' +
       esc(ariaText('del') + ' ' + recTitle(r)) + '">×</button></li>';

@@ -108,10 +108,11 @@ function saveSelected() {
   saveSurahs(list);
 }
 
+// Without a library index (offline at start) the list is empty, so saving
+// still says why nothing happens.
 function savePack() {
   var m = curRecording();
-  if (!m) return;
-  saveSurahs(PACK.filter(function (i) { return recordingHas(m, i); }));
+  saveSurahs(m ? PACK.filter(function (i) { return recordingHas(m, i); }) : []);
 }
 
 function proxyUrl(path) {

@@ -75,7 +75,9 @@ function setupInstall() {
   });
   var ua = navigator.userAgent || '';
   var standalone = (window.matchMedia && matchMedia('(display-mode: standalone)').matches) || navigator.standalone;
-  show($('iosCard'), /iPhone|iPad|iPod/.test(ua) && !standalone);
+  // An iPad asks for the desktop site: it says Macintosh, but has a touch screen.
+  var ios = /iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1);
+  show($('iosCard'), ios && !standalone);
   show($('apkCard'), /Android/i.test(ua));
   $('apkBtn').href = CFG.apkLink;
 }

@@ -167,8 +167,8 @@ function boot() {
 }
 
 function afterLoad(fn) {
-  if (document.readyState === 'complete') setTimeout(fn, 0);
-  else window.addEventListener('load', function () { setTimeout(fn, 0); }, { once: true });
+  if (document.readyState === 'complete') fn();
+  else window.addEventListener('load', fn, { once: true });
 }
 
 if (typeof document !== 'undefined' && document.getElementById('app')) boot();
