@@ -1,4 +1,4 @@
-// The radio's live player against local fake streams.
+// The radio's live player against local fake streams, and its install cards.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHost } from './harness.js';
@@ -214,4 +214,76 @@ test('the Makkah channel plays through hls.js, the other channel restarts, leavi
   await page.click('[data-tab=tv]');
   assert.ok(await page.locator('#tvWatch').isVisible());
   await ctx.close();
+});
+
+const UA = {
+  desktop: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36',
+  android: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
+  iphone: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4 Mobile/15E148 Safari/604.1',
+  // An iPad asks for the desktop site by default and says Macintosh.
+  mac: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4 Safari/605.1.15',
+};
+
+// The radio as a given device opens it: its user agent, whether it runs
+// from the home screen (iOS's navigator.standalone) and its touch points.
+async function openOn(userAgent, { embed = false, standalone = false, touch = 0 } = {}) {
+  const { ctx } = await radioContext(browser, { userAgent });
+  await ctx.addInitScript(([st, tp]) => {
+    Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { configurable: true, get: () => tp });
+    if (st) Object.defineProperty(Navigator.prototype, 'standalone', { configurable: true, get: () => true });
+  }, [standalone, touch]);
+  const page = await ctx.newPage();
+  await page.goto(`${host.url}radio/?lang=en${embed ? '&embed=1' : ''}`);
+  return { ctx, page };
+}
+
+// Which install cards each device shows.
+const CARDS = [
+  ['a desktop browser', UA.desktop, {}, []],
+  ['Android', UA.android, { touch: 5 }, ['apkCard']],
+  ['Android, embedded', UA.android, { touch: 5, embed: true }, []],
+  ['an iPhone', UA.iphone, { touch: 5 }, ['iosCard']],
+  ['an iPhone, from the home screen', UA.iphone, { touch: 5, standalone: true }, []],
+  ['an iPad asking for the desktop site', UA.mac, { touch: 5 }, ['iosCard']],
+  ['a Mac', UA.mac, {}, []],
+];
+
+test('install cards: the device decides which card shows, and embedded shows none', async () => {
+  for (const [what, userAgent, device, want] of CARDS) {
+    const { ctx, page } = await openOn(userAgent, device);
+    const shown = [];
+    for (const id of ['instCard', 'iosCard', 'apkCard']) if (await page.locator(`#${id}`).isVisible()) shown.push(id);
+    assert.deepEqual(shown, want, what);
+    if (want.includes('apkCard')) {
+      const apk = page.locator('#apkBtn');
+      assert.deepEqual([await apk.getAttribute('href'), await apk.getAttribute('download'), await apk.textContent()],
+        ['https://farsel.example/get.php?f=farsel_apk', 'FarselApp.apk', 'Download the app']);
+    }
+    await ctx.close();
+  }
+});
+
+test('the install card offers the browser prompt once, and installing says so', async () => {
+  for (const embed of [false, true]) {
+    const { ctx, page } = await openOn(UA.desktop, { embed });
+    await page.evaluate(() => {
+      window.__prompts = 0;
+      const e = new Event('beforeinstallprompt', { cancelable: true });
+      e.prompt = () => { window.__prompts++; return Promise.resolve(); };
+      window.dispatchEvent(e);
+    });
+    if (embed) {
+      assert.ok(!(await page.locator('#instCard').isVisible()), 'no card when embedded');
+    } else {
+      assert.equal(await page.locator('#instCard h2').textContent(), 'Install the radio');
+      await page.click('#instBtn');
+      assert.equal(await page.evaluate(() => window.__prompts), 1);
+      assert.ok(!(await page.locator('#instCard').isVisible()));
+      await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+      assert.equal(await page.locator('#toast').textContent(), 'Installed');
+      assert.deepEqual(await page.locator('footer a').evaluateAll((as) => as.map((a) => a.getAttribute('href'))),
+        ['../', '../free.php#radio-apps']);
+    }
+    await ctx.close();
+  }
 });

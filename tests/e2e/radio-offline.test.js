@@ -1,4 +1,4 @@
-// The radio's offline library and offline radio, the automatic switch, the
+// The radio's offline library, the offline pack, the offline radio, the automatic switch, the
 // shell update, the worker in both modes, and accessibility.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -224,6 +224,48 @@ test('standalone registers its worker; embedded registers none and removes an ol
   assert.ok(!(await page.locator('header.top').isVisible()));
   assert.ok(await page.locator('#stPick').isVisible());
   await ctx.close();
+});
+
+// The offline pack: Al-Fatihah, Al-Kahf, Ya-Sin, Ar-Rahman, Al-Waqiah,
+// Al-Mulk and Juz Amma.
+const PACK = [1, 18, 36, 55, 56, 67, ...Array.from({ length: 37 }, (_, k) => 78 + k)];
+const paths = (slug, id, list) => list.map((i) => `${slug}/${id}/${String(i).padStart(3, '0')}.mp3`);
+
+test('"Prepare the offline radio" on the Live card saves the pack in the Offline tab; ten saved hide the card', async () => {
+  reset();
+  const { ctx, page, calls } = await open('?lang=en', { proxy: () => streams.media.short });
+  await page.waitForSelector('#recM option', { state: 'attached' });
+  assert.ok(await page.locator('#packCard').isVisible());
+  await page.click('#packCard [data-act=packgo]');
+  assert.ok(await page.locator('#pLib').isVisible());
+  await waitText(page, '#toast', 'Saved 43 surahs', 60000);
+  assert.deepEqual(calls.proxy, paths('husary', 'r1', PACK));
+  assert.deepEqual((await saved(page)).map((r) => r.i), PACK);
+  await page.click('[data-tab=live]');
+  assert.ok(!(await page.locator('#packCard').isVisible()));
+  await page.reload();
+  assert.ok(!(await page.locator('#packCard').isVisible()), 'still hidden at the next start');
+  await ctx.close();
+});
+
+test('the pack of a partial recording holds only its surahs; offline without an index it says why nothing is saved', async () => {
+  reset();
+  const { ctx, page, calls } = await open('?lang=en', { proxy: () => streams.media.short });
+  await page.waitForSelector('#recM option', { state: 'attached' });
+  await page.click('[data-tab=lib]');
+  await page.selectOption('#recM', '1');
+  await page.click('#packBtn');
+  await waitText(page, '#toast', 'Saved 5 surahs');
+  assert.deepEqual(calls.proxy, paths('husary', 'r2', [1, 78, 112, 113, 114]));
+  await page.click('[data-tab=live]');
+  assert.ok(await page.locator('#packCard').isVisible(), 'five saved keep the card');
+  await ctx.close();
+
+  const off = await open('?lang=en', { library: null, online: false });
+  await off.page.click('#packCard [data-act=packgo]');
+  assert.equal(await off.page.locator('#toast').textContent(), 'Saving needs an internet connection.');
+  assert.deepEqual(off.calls.proxy, []);
+  await off.ctx.close();
 });
 
 async function audit(page, what) {
