@@ -65,6 +65,10 @@ test('the radio keeps its frame and its sound across tabs; busy follows playback
     await go(page, 'home');
     await page.waitForSelector('#view .sky');
     assert.equal(await page.locator('iframe.radio-frame').isHidden(), true);
+    // Past the check that follows the frame's load: hidden, it is not
+    // taken for a blank frame and reloaded.
+    await page.waitForTimeout(2000);
+    assert.equal(await page.locator('iframe.radio-frame').isHidden(), true);
     assert.equal(await tabBusy(page), true, 'still playing while hidden');
     await go(page, 'radio');
     await page.waitForSelector('#radioHost');

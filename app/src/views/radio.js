@@ -92,6 +92,10 @@ function shown() {
 
 function check() {
   if (!hasSource()) return;
+  // A frame hidden behind another tab lays nothing out and would look blank;
+  // reloading it would cut its sound and lay it over that tab. The next
+  // visit checks again.
+  if (frame.hidden) return;
   if (shown()) {
     ok = true;
     frame.style.visibility = '';
