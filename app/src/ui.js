@@ -1,5 +1,5 @@
 // The small interface kit every view builds on: escaping, lookups, the icon
-// set, haptics, the toast and the modal sheet.
+// set, the reading-text scale, haptics, the toast and the modal sheet.
 import { state } from './store.js';
 
 const ESC = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
@@ -11,6 +11,21 @@ export function esc(value) {
 
 export const $ = (sel, root = document) => root.querySelector(sel);
 export const $$ = (sel, root = document) => Array.from(root.querySelectorAll(sel));
+
+// A reading text's stored size scale, within what the layouts allow (1 when
+// nothing usable is stored), and moved by the A-/A+ buttons in tenths.
+const SCALE_MIN = 0.8;
+const SCALE_MAX = 1.8;
+const clampScale = (f) => Math.min(SCALE_MAX, Math.max(SCALE_MIN, f));
+
+export function textScale(stored) {
+  const f = Number(stored);
+  return Number.isFinite(f) ? clampScale(f) : 1;
+}
+
+export function stepScale(stored, step) {
+  return clampScale(Math.round((textScale(stored) + step * 0.1) * 10) / 10);
+}
 
 const svg = (body, flip = false) =>
   `<svg class="ic" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.9" ` +

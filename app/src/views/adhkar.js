@@ -4,11 +4,8 @@
 import COLLECTIONS from '../data/adhkar.js';
 import { state, save, todayKey } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
-import { esc, $, ICON, haptic, toast } from '../ui.js';
+import { esc, $, ICON, haptic, toast, textScale, stepScale } from '../ui.js';
 import { openSpoken } from './spoken.js';
-
-const FONT_MIN = 0.8;
-const FONT_MAX = 1.8;
 
 let cat = '';   // the open collection's id, or empty for the overview
 
@@ -37,11 +34,6 @@ const taps = (c, id) => (Number.isInteger(c[id]) && c[id] > 0 ? c[id] : 0);
 
 export function progress(col, c) {
   return col.items.filter((it) => taps(c, it.id) >= it.count).length;
-}
-
-function fontScale() {
-  const f = Number(state.fontDhikr);
-  return Number.isFinite(f) ? Math.min(FONT_MAX, Math.max(FONT_MIN, f)) : 1;
 }
 
 // ---- overview ------------------------------------------------------------
@@ -94,7 +86,7 @@ function collectionHtml(col) {
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
     '</div></header>' +
     (isAr() ? '' : `<p class="hint center ad-note">${esc(t('adhkar.arabic_note'))}</p>`) +
-    `<div class="ad-cards" id="adCards" style="--ds:${fontScale()}">${col.items.map((it) => cardHtml(it, c)).join('')}</div>` +
+    `<div class="ad-cards" id="adCards" style="--ds:${textScale(state.fontDhikr)}">${col.items.map((it) => cardHtml(it, c)).join('')}</div>` +
     `<p class="center"><button type="button" class="q-link" data-act="restart">${ICON.reset}<span>${esc(t('adhkar.restart'))}</span></button></p>` +
     '</section>';
 }
@@ -125,7 +117,7 @@ function tap(root, col, id) {
 }
 
 function setFont(root, step) {
-  const f = Math.min(FONT_MAX, Math.max(FONT_MIN, Math.round((fontScale() + step * 0.1) * 10) / 10));
+  const f = stepScale(state.fontDhikr, step);
   state.fontDhikr = f;
   save();
   $('#adCards', root)?.style.setProperty('--ds', String(f));

@@ -4,13 +4,11 @@ import SURAHS from '../data/surahs.js';
 import JUZ from '../data/juz.js';
 import { state, save, todayKey } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
-import { esc, $, ICON, toast, haptic } from '../ui.js';
+import { esc, $, ICON, toast, haptic, textScale, stepScale } from '../ui.js';
 import { card as listenCard, open as openListen } from '../listen.js';
 
 export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ';
 const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
-const FONT_MIN = 0.8;
-const FONT_MAX = 1.8;
 const FIRST_CHARS = 5000;  // text drawn before the first paint, about four phone screens
 
 let mode = 'surahs';   // "surahs", "juz" or "read"
@@ -96,11 +94,6 @@ function khatmah() {
   return k;
 }
 
-function fontScale() {
-  const f = Number(state.fontQuran);
-  return Number.isFinite(f) ? Math.min(FONT_MAX, Math.max(FONT_MIN, f)) : 1;
-}
-
 const header = () => `<header class="page-hd"><h1>${esc(t('quran.title'))}</h1></header>`;
 
 function switchHtml() {
@@ -180,7 +173,7 @@ function readerHtml() {
     `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
     '</div></header>' +
-    `<article class="qr q-text wait" id="quranText" lang="ar" dir="rtl" style="--qs:${fontScale()}">` +
+    `<article class="qr q-text wait" id="quranText" lang="ar" dir="rtl" style="--qs:${textScale(state.fontQuran)}">` +
     `<p class="q-wait" lang="${esc(lang())}" dir="auto">${esc(t('common.loading'))}</p></article>` +
     `<nav class="q-nav">${side(cur - 1, ICON.back, 'prev')}${side(cur + 1, ICON.next, 'next')}</nav>` +
     `<p class="hint center">${esc(t('quran.tap_hint'))}</p>` +
@@ -303,7 +296,7 @@ function markVerse(el) {
 }
 
 function setFont(root, step) {
-  const f = Math.min(FONT_MAX, Math.max(FONT_MIN, Math.round((fontScale() + step * 0.1) * 10) / 10));
+  const f = stepScale(state.fontQuran, step);
   state.fontQuran = f;
   save();
   $('#quranText', root)?.style.setProperty('--qs', String(f));
