@@ -8,75 +8,54 @@
 //   machine inflates far less than the wall-clock figures.
 // Limits: parse under 150 ms, draw under 100 ms. Exits 1 when one is missed.
 //   node bench/quran.mjs [runs]
-import { chromium } from 'playwright-core';
-import { servePages } from './page-server.mjs';
+import { eachTracedViewport } from './page-server.mjs';
 
 const RUNS = Number(process.argv[2]) || 7;
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const LIMITS = { parse: 150, draw: 100 };
 
-const { base, close } = await servePages();
-
-const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
-let failed = false;
-try {
-  for (const [label, viewport] of [['phone 390x844', { width: 390, height: 844 }], ['desktop 1280x800', { width: 1280, height: 800 }]]) {
-    const page = await browser.newPage({ viewport });
-    await page.goto(base + 'bench.html');
-    const cdp = await page.context().newCDPSession(page);
-    const events = [];
-    cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
-    await cdp.send('Tracing.start', { categories: 'devtools.timeline', transferMode: 'ReportEvents' });
-    const r = await page.evaluate(async (runs) => {
-      const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
-      const text = await (await fetch('quran.json')).text();
-      const parse = [];
-      for (let i = 0; i < runs; i++) {
-        const t0 = performance.now();
-        JSON.parse(text);
-        parse.push(performance.now() - t0);
-      }
-      const Q = await import('./src/views/quran.js');
-      await Q.loadQuran();
-      await document.fonts.load('24px Amiri', 'بِسۡمِ');
-      const root = document.getElementById('view');
-      const laid = [];
-      const frame = [];
-      const whole = [];
-      for (let i = 0; i < runs; i++) {
-        Q.open('surahs');
-        Q.render(root);
-        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-        const t0 = performance.now();
-        root.querySelector('[data-surah="2"]').click();
-        void document.body.offsetHeight;   // style and layout of the whole surah
-        laid.push(performance.now() - t0);
-        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-        frame.push(performance.now() - t0);
-        while (root.querySelectorAll('.ayah').length !== 286) await new Promise((r) => setTimeout(r, 1));
-        void document.body.offsetHeight;
-        whole.push(performance.now() - t0);
-      }
-      return { parseFirst: parse[0], parse: median(parse), laidFirst: laid[0], laid: median(laid),
-        frame: median(frame), whole: median(whole) };
-    }, RUNS);
-    const ended = new Promise((res) => cdp.once('Tracing.tracingComplete', res));
-    await cdp.send('Tracing.end');
-    await ended;
-    // The largest layouts of the trace are the RUNS openings of surah 2.
-    const cpu = events.filter((e) => e.name === 'Layout' && e.ph === 'X' && e.tdur)
-      .map((e) => e.tdur / 1000).sort((a, b) => b - a).slice(0, RUNS).sort((a, b) => a - b);
-    const f = (ms) => `${ms.toFixed(1)} ms`;
-    console.log(`${label}: parse ${f(r.parse)} (first run ${f(r.parseFirst)}); surah 2 drawn ${f(r.laid)} ` +
-      `(first run ${f(r.laidFirst)}), painted ${f(r.frame)}; whole surah laid out ${f(r.whole)}, ` +
-      `its layout CPU ${f(cpu[Math.floor(cpu.length / 2)])}  [medians of ${RUNS}]`);
-    if (r.parseFirst > LIMITS.parse || r.parse > LIMITS.parse) failed = true;
-    if (r.laidFirst > LIMITS.draw || r.frame > LIMITS.draw) failed = true;
-    await page.close();
-  }
-} finally {
-  await browser.close();
-  close();
-}
+const failed = await eachTracedViewport(async (page, label, endTrace) => {
+  const r = await page.evaluate(async (runs) => {
+    const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+    const text = await (await fetch('quran.json')).text();
+    const parse = [];
+    for (let i = 0; i < runs; i++) {
+      const t0 = performance.now();
+      JSON.parse(text);
+      parse.push(performance.now() - t0);
+    }
+    const Q = await import('./src/views/quran.js');
+    await Q.loadQuran();
+    await document.fonts.load('24px Amiri', 'بِسۡمِ');
+    const root = document.getElementById('view');
+    const laid = [];
+    const frame = [];
+    const whole = [];
+    for (let i = 0; i < runs; i++) {
+      Q.open('surahs');
+      Q.render(root);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const t0 = performance.now();
+      root.querySelector('[data-surah="2"]').click();
+      void document.body.offsetHeight;   // style and layout of the whole surah
+      laid.push(performance.now() - t0);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      frame.push(performance.now() - t0);
+      while (root.querySelectorAll('.ayah').length !== 286) await new Promise((r) => setTimeout(r, 1));
+      void document.body.offsetHeight;
+      whole.push(performance.now() - t0);
+    }
+    return { parseFirst: parse[0], parse: median(parse), laidFirst: laid[0], laid: median(laid),
+      frame: median(frame), whole: median(whole) };
+  }, RUNS);
+  const events = await endTrace();
+  // The largest layouts of the trace are the RUNS openings of surah 2.
+  const cpu = events.filter((e) => e.name === 'Layout' && e.ph === 'X' && e.tdur)
+    .map((e) => e.tdur / 1000).sort((a, b) => b - a).slice(0, RUNS).sort((a, b) => a - b);
+  const f = (ms) => `${ms.toFixed(1)} ms`;
+  console.log(`${label}: parse ${f(r.parse)} (first run ${f(r.parseFirst)}); surah 2 drawn ${f(r.laid)} ` +
+    `(first run ${f(r.laidFirst)}), painted ${f(r.frame)}; whole surah laid out ${f(r.whole)}, ` +
+    `its layout CPU ${f(cpu[Math.floor(cpu.length / 2)])}  [medians of ${RUNS}]`);
+  return r.parseFirst > LIMITS.parse || r.parse > LIMITS.parse || r.laidFirst > LIMITS.draw || r.frame > LIMITS.draw;
+});
 console.log(failed ? 'FAIL: over the limits (parse 150 ms, draw 100 ms)' : 'ok: within the limits (parse 150 ms, draw 100 ms)');
 process.exit(failed ? 1 : 0);
