@@ -11,7 +11,7 @@ LOCAL="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
 mkdir -p "$LOCAL/Programs/FarselApp"
 cp "$EXE" "$LOCAL/Programs/FarselApp/FarselApp.exe"
 WIN_EXE='C:\users\'"$(id -un)"'\AppData\Local\Programs\FarselApp\FarselApp.exe'
-wineserver -p 60  # one Wine server for every run, as on a running system
+wineserver -p 60 2>/dev/null || true  # one Wine server for every run, as on a running system (or the one already up)
 WIN_PID=""
 stop_windows_host() {
   [ -n "$WIN_PID" ] || return 0
@@ -62,6 +62,20 @@ start_host
 wrk -t2 -c32 -d1s "http://127.0.0.1:$PORT/index.html" >/dev/null
 linux=$(rate "http://127.0.0.1:$PORT/index.html")
 
+# The most any Windows server gets through Wine here: the smallest blocking
+# server, on a page of about index.html's size.
+FLOOR_PORT=47813
+need_free_port $FLOOR_PORT
+x86_64-w64-mingw32-g++ -O2 -static -o "$WORK/winsock-floor.exe" "$ROOT/bench/winsock-floor.cpp" -lws2_32
+wine "$WORK/winsock-floor.exe" $FLOOR_PORT >/dev/null 2>&1 &
+FLOOR_PID=$!
+until curl -sf "http://127.0.0.1:$FLOOR_PORT/" >/dev/null 2>&1; do sleep 0.05; done
+wrk -t2 -c32 -d1s "http://127.0.0.1:$FLOOR_PORT/" >/dev/null
+floor=$(rate "http://127.0.0.1:$FLOOR_PORT/")
+kill "$FLOOR_PID" 2>/dev/null || true
+wait "$FLOOR_PID" 2>/dev/null || true
+
 echo "Windows host under Wine: start to first ping, median of 10: ${start_ms} ms (range ${range} ms; limit 500 ms)"
 awk -v w="$win" -v l="$linux" 'BEGIN { printf "index.html: Windows host %8.0f req/s, Linux host %8.0f req/s, ratio %.2f (at least 0.50)\n", w, l, w / l }'
+awk -v f="$floor" -v l="$linux" 'BEGIN { printf "smallest blocking Winsock server under Wine: %8.0f req/s, ratio %.2f to the Linux host (the most Wine allows)\n", f, f / l }'
 echo "idle working set of the Windows process (5 s after start, as Wine reports it): $((idle_kb / 1024)) MB"

@@ -38,6 +38,8 @@ constexpr auto kHeaderLimit = std::chrono::seconds(10);
 
 constexpr std::uint32_t kHeaderBytes = 64 * 1024;
 constexpr std::uint64_t kBodyBytes = 1 << 20;
+// What an idle connection reads when its next request starts arriving.
+constexpr std::size_t kIdleReadBytes = 4096;
 constexpr auto kAcceptBackoff = std::chrono::milliseconds(50);
 
 using Req = http::request<http::string_body>;
@@ -172,8 +174,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void awaitNext() {
     if (buf_.size() > 0) return readHeader();
     stream_.expires_never();
-    stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+    stream_.async_read_some(buf_.prepare(kIdleReadBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       if (ec) return self->close();
+      self->buf_.commit(n);
       self->readHeader();
     });
   }
