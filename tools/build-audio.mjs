@@ -11,7 +11,7 @@ import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadCatalogue, libraryJson } from './catalogue.mjs';
-import { chooseLang } from '../pages/quran-mp3/text.js';
+import { chooseLang, STORE_KEY } from '../pages/quran-mp3/text.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const PAGE = join(root, 'pages/quran-mp3');
@@ -66,7 +66,7 @@ function fontsScript(codes) {
 (() => {
   const chooseLang = ${chooseLang};
   let saved = '';
-  try { saved = JSON.parse(localStorage.getItem('quran-audio-library:v1')).lang; } catch { /* none saved */ }
+  try { saved = JSON.parse(localStorage.getItem(${js(STORE_KEY)})).lang; } catch { /* none saved */ }
   const lang = chooseLang(${js(Object.fromEntries(codes.map(c => [c, 1])))}, new URLSearchParams(location.search).get('lang'), saved, navigator.languages || [navigator.language]);
   const arabic = ['ar', 'fa', 'ur'].includes(lang);
   const noto = { tr: 'a\u015f', vi: 'a\u1ea3', ha: 'a\u0253', ru: 'a\u043a' }[lang];

@@ -2,11 +2,10 @@
 // whole-recording download and the page language. The build puts the
 // catalogue and the dictionaries (data.js) before this file.
 import { AUDIO_BASE, RECITERS, LATIN, SURAH_TABLE, SURAH_LATIN, DICT } from './data.js';
-import { LANGS, norm, digits, translate, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, fileNamesHtml, surahFile, esc, folderName, archiveName } from './text.js';
+import { STORE_KEY, LANGS, norm, digits, translate, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, fileNamesHtml, surahFile, esc, folderName, archiveName } from './text.js';
 import { buildZip } from './zip.js';
 import { archiveEntries } from './archive.js';
 
-const STORE_KEY = 'quran-audio-library:v1';
 const RTL = new Set(['ar', 'fa', 'ur']);
 const SURAHS = SURAH_TABLE.split('|').map(pair => {
   const [name, verses] = pair.split(',');

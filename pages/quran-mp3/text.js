@@ -1,6 +1,8 @@
 // Language, numbers, labels and search folding of the audio page. No DOM
 // here, so it can be tested on its own.
 
+// Where the page keeps its choices, marks and language.
+export const STORE_KEY = 'quran-audio-library:v1';
 export const HAFS = 'حفص عن عاصم';
 
 // The page languages in selector order: code, own name, direction.

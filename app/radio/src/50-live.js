@@ -217,8 +217,10 @@ function pickStation(id) {
   if (L.want) { L.tries = 0; L.startedAt = 0; connect(); } else liveStart();
 }
 
-function drawStation() {
-  var st = curStation();
+// The picker's pressed button, the header and the window title follow the
+// station shown (the current one unless given).
+function drawStation(st) {
+  st = st || curStation();
   var btns = document.querySelectorAll('[data-st]');
   for (var i = 0; i < btns.length; i++)
     btns[i].setAttribute('aria-pressed', btns[i].getAttribute('data-st') === st.id ? 'true' : 'false');

@@ -5,12 +5,7 @@ function openBroadcaster(st) {
   liveStop(true);
   offStop(true);
   S.st = st.id;  // shown, but never stored: the next start is on Cairo
-  var btns = document.querySelectorAll('[data-st]');
-  for (var i = 0; i < btns.length; i++)
-    btns[i].setAttribute('aria-pressed', btns[i].getAttribute('data-st') === st.id ? 'true' : 'false');
-  setText($('stName'), stationName(st));
-  setText($('stSub'), stationSub(st));
-  document.title = stationName(st);
+  drawStation(st);
   var frame = $('dmFrame');
   if (!frame) {
     // Made on first use: a frame in the page's markup costs every start a

@@ -21,9 +21,7 @@ function applyTexts() {
   $('nowPrev').setAttribute('aria-label', ariaText('prev'));
   $('nowNext').setAttribute('aria-label', ariaText('next'));
   $('seek').setAttribute('aria-label', ariaText('seek'));
-  var st = curStation();
-  if ($('dmBox').hidden) drawStation();
-  else { setText($('stName'), stationName(st)); setText($('stSub'), stationSub(st)); document.title = stationName(st); }
+  drawStation();
   drawLibrary();
   drawSaved();
   drawNow();
