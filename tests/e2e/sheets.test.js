@@ -194,6 +194,8 @@ test('language sheet: every language in its own script and direction, choosing s
   try {
     await page.click('#view [data-act="lang"]');
     const opts = page.locator('.sheet .opt');
+    // The sheets load on first use: wait for the sheet before counting.
+    await opts.first().waitFor();
     assert.equal(await opts.count(), 20);
     assert.equal(await opts.nth(0).getAttribute('dir'), 'rtl');
     assert.equal(await opts.nth(0).textContent(), 'العربية');
