@@ -252,7 +252,7 @@ function reminderStep(r, at, day, result) {
 export function tick(now = new Date()) {
   const at = now instanceof Date ? now : new Date(now);
   const day = todayKey(at);
-  const result = compute(at);
+  const result = compute(state, at);
   const native = hasBridge('scheduleAdhan');
   if (result) {
     for (const key of PRAYERS) guarded(key, () => prayerStep(key, result, at.getTime(), day, native));
@@ -285,7 +285,7 @@ export function syncNative(force = false, now = new Date()) {
   if (loc && typeof loc === 'object') {
     const today = localYMD(new Date(ms), typeof loc.tz === 'string' ? loc.tz : '');
     for (let d = 0; d < 7; d++) {
-      const times = timesOn(shiftDay(today, d));
+      const times = timesOn(state, shiftDay(today, d));
       if (!times) continue;
       for (const key of PRAYERS) {
         const at = times[key].getTime();

@@ -1,10 +1,12 @@
-// The day's six times for the stored place and settings, which one is
-// current and next, the automatic method and Asr school, and the Qibla.
-// Keeps no state: every call reads the settings record afresh.
+// The day's six times for a place and its calculation settings, which one
+// is current and next, the automatic method and Asr school, and the Qibla.
+// Pure: every function computes from its arguments. `settings` is the
+// settings record or any object with its location, method, madhab and
+// offsets fields; a missing field takes the record's default.
 import {
   CalculationMethod, Coordinates, HighLatitudeRule, Madhab, PrayerTimes, Rounding,
 } from './vendor/adhan.js';
-import { state, PRAYERS } from './store.js';
+import { PRAYERS, defaults } from './store.js';
 
 const preset = (name) => () => CalculationMethod[name]();
 
@@ -85,10 +87,22 @@ export const BY_COUNTRY = Object.fromEntries([
 export const HANAFI = ['PK', 'IN', 'BD', 'AF'];
 
 const own = (obj, key) => typeof key === 'string' && Object.hasOwn(obj, key);
-const location = () => {
-  const loc = state.location;
-  return loc && typeof loc === 'object' ? loc : null;
-};
+
+// The fields this module reads, each from `settings` or else the record's default.
+function pick(settings) {
+  const base = defaults();
+  const s = settings && typeof settings === 'object' ? settings : {};
+  const get = (k) => (s[k] === undefined ? base[k] : s[k]);
+  const loc = get('location');
+  const offsets = get('offsets');
+  return {
+    location: loc && typeof loc === 'object' ? loc : null,
+    method: get('method'),
+    madhab: get('madhab'),
+    offsets: offsets && typeof offsets === 'object' ? offsets : {},
+  };
+}
+
 // Anything but a number gives NaN, hence invalid times and no result.
 const num = (v) => (typeof v === 'number' ? v : NaN);
 const coords = (loc) => new Coordinates(num(loc.lat), num(loc.lon));
@@ -97,19 +111,17 @@ export function methodFor(cc) {
   return own(BY_COUNTRY, cc) ? BY_COUNTRY[cc] : 'MWL';
 }
 
-// A stored id this version does not know behaves as auto.
-export function activeMethod() {
-  const m = state.method;
-  if (m !== 'auto' && own(METHODS, m)) return m;
-  return methodFor(location()?.cc || '');
-}
+const methodOf = ({ method, location }) =>
+  (method !== 'auto' && own(METHODS, method) ? method : methodFor(location?.cc || ''));
 
-export function activeMadhab() {
-  const m = state.madhab;
-  if (m === 'shafi' || m === 'hanafi') return m;
-  const loc = location();
-  return loc && HANAFI.includes(loc.cc) ? 'hanafi' : 'shafi';
-}
+const madhabOf = ({ madhab, location }) => {
+  if (madhab === 'shafi' || madhab === 'hanafi') return madhab;
+  return location && HANAFI.includes(location.cc) ? 'hanafi' : 'shafi';
+};
+
+// A stored id this version does not know behaves as auto.
+export const activeMethod = (settings) => methodOf(pick(settings));
+export const activeMadhab = (settings) => madhabOf(pick(settings));
 
 // The calendar date current at `tz` at instant `now`, as local midnight of
 // that year/month/day (adhan reads only those three fields). An empty or
@@ -130,21 +142,20 @@ export function localYMD(now, tz) {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate());
 }
 
-function params(loc) {
-  const p = METHODS[activeMethod()]();
-  p.madhab = activeMadhab() === 'hanafi' ? Madhab.Hanafi : Madhab.Shafi;
-  p.highLatitudeRule = HighLatitudeRule.recommended(coords(loc));
-  const offsets = state.offsets && typeof state.offsets === 'object' ? state.offsets : {};
+function params(s, day) {
+  const p = METHODS[methodOf(s)]();
+  p.madhab = madhabOf(s) === 'hanafi' ? Madhab.Hanafi : Madhab.Shafi;
+  p.highLatitudeRule = HighLatitudeRule.recommended(coords(s.location));
   p.adjustments = { ...p.adjustments };
   for (const k of PRAYERS) {
-    const v = Number(offsets[k]);
+    const v = Number(s.offsets[k]);
     p.adjustments[k] = Number.isFinite(v) ? v : 0;
   }
   return p;
 }
 
-function dayTimes(loc, day) {
-  const pt = new PrayerTimes(coords(loc), day, params(loc));
+function dayTimes(s, day) {
+  const pt = new PrayerTimes(coords(s.location), day, params(s, day));
   return Object.fromEntries(PRAYERS.map((k) => [k, pt[k]]));
 }
 
@@ -153,26 +164,28 @@ const valid = (d) => d instanceof Date && Number.isFinite(d.getTime());
 // Calendar arithmetic on year, month and day, so month and year ends roll over.
 export const shiftDay = (day, n) => new Date(day.getFullYear(), day.getMonth(), day.getDate() + n);
 
-// The six times of the location's calendar date `day` (only its year, month
-// and day matter), or null without a location or when any is invalid.
-export function timesOn(day) {
-  const loc = location();
-  if (!loc) return null;
+function validTimes(s, day) {
+  if (!s.location) return null;
   let times;
   try {
-    times = dayTimes(loc, day);
+    times = dayTimes(s, day);
   } catch {
     return null;
   }
   return PRAYERS.every((k) => valid(times[k])) ? times : null;
 }
 
-export function compute(now = new Date()) {
-  const loc = location();
+// The six times of the place's calendar date `day` (only its year, month
+// and day matter), or null without a location or when any is invalid.
+export const timesOn = (settings, day) => validTimes(pick(settings), day);
+
+export function compute(settings, now = new Date()) {
+  const s = pick(settings);
+  const loc = s.location;
   if (!loc) return null;
   const at = now instanceof Date ? now : new Date(now);
   const day = localYMD(at, loc.tz);
-  const times = timesOn(day);
+  const times = validTimes(s, day);
   if (!times) return null;
 
   let current = null;
@@ -184,8 +197,8 @@ export function compute(now = new Date()) {
     }
     current = { key, time: times[key] };
   }
-  if (!next) next = { key: 'fajr', time: dayTimes(loc, shiftDay(day, 1)).fajr };
-  if (!current) current = { key: 'isha', time: dayTimes(loc, shiftDay(day, -1)).isha };
+  if (!next) next = { key: 'fajr', time: dayTimes(s, shiftDay(day, 1)).fajr };
+  if (!current) current = { key: 'isha', time: dayTimes(s, shiftDay(day, -1)).isha };
   return { times, next, current, tz: typeof loc.tz === 'string' ? loc.tz : '' };
 }
 

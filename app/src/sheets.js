@@ -146,7 +146,7 @@ function calcBody() {
     '</select></label>' +
     `<p class="hint">${esc(country ? t('calc.auto_note', { country, method: autoName }) : t('calc.auto_note_plain'))}</p>` +
     seg('madhab', t('calc.madhab'), [
-      ['auto', t('calc.madhab_auto', { name: t('calc.' + activeMadhab()) })],
+      ['auto', t('calc.madhab_auto', { name: t('calc.' + activeMadhab(state)) })],
       ['shafi', t('calc.shafi')],
       ['hanafi', t('calc.hanafi')],
     ], state.madhab) +

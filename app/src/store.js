@@ -20,7 +20,7 @@ const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const perPrayer = (fn) => Object.fromEntries(PRAYERS.map((p) => [p, fn(p)]));
 const defaultSound = (p) => (p === 'sunrise' ? 'silent' : 'adhan-talwa');
 
-function defaults() {
+export function defaults() {
   return {
     lang: null,
     theme: 'system',

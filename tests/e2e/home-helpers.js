@@ -95,8 +95,10 @@ export async function appModule(page, path, fn, arg) {
 
 // Today's six times (ms) as the page computes them at instant `at`.
 export function timesAt(page, at) {
-  return appModule(page, 'prayer.js', (m, ms) => {
-    const r = m.compute(new Date(ms));
+  return appModule(page, 'prayer.js', async (m, ms) => {
+    const base = document.querySelector('link[rel="modulepreload"]').href;
+    const { state } = await import(new URL('store.js', base).href);
+    const r = m.compute(state, new Date(ms));
     return Object.fromEntries(Object.entries(r.times).map(([k, v]) => [k, v.getTime()]));
   }, at.getTime());
 }

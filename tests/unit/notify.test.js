@@ -73,7 +73,7 @@ beforeEach(() => {
   take();
 });
 
-const times = () => compute(DAY).times;
+const times = () => compute(state, DAY).times;
 const at = (key, offsetMs) => new Date(times()[key].getTime() + offsetMs);
 
 test('soundFile maps every sound id by one rule', () => {
@@ -294,7 +294,7 @@ describe('Android schedule', () => {
     const list = sent.at(-1);
     assert.equal(list.length, 35, 'five a day for seven days with sunrise silent');
     assert.ok(list.every((e, i) => i === 0 || e.at > list[i - 1].at));
-    assert.equal(list[0].at, compute(EARLY).next.time.getTime());
+    assert.equal(list[0].at, compute(state, EARLY).next.time.getTime());
     assert.ok(!list.some((e) => e.id === 'sunrise'));
     const fajr = list.find((e) => e.id === 'fajr');
     assert.deepEqual(Object.keys(fajr), ['at', 'id', 'title', 'body', 'sound', 'stop']);
@@ -334,7 +334,7 @@ describe('Android schedule', () => {
       const now = new Date(iso);
       N.syncNative(true, now);
       const list = sent.at(-1);
-      const { next, times } = compute(now);
+      const { next, times } = compute(state, now);
       assert.deepEqual([list[0].id, list[0].at], [next.key, next.time.getTime()]);
       const todayLeft = PRAYERS.filter((k) => times[k] > now).length;
       assert.ok(todayLeft > 0);

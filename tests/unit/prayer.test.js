@@ -8,7 +8,7 @@ import { vendorAdhan } from './helpers/adhan.js';
 
 install({ timeZone: 'UTC' });
 vendorAdhan();
-const { state, PRAYERS } = await import('../../app/src/store.js');
+const { PRAYERS } = await import('../../app/src/store.js');
 const P = await import('../../app/src/prayer.js');
 
 const MIN = 60000;
@@ -25,13 +25,12 @@ const PLACES = {
   Oslo: { cc: 'NO', lat: 59.9139, lon: 10.7522, tz: 'Europe/Oslo' },
 };
 
-function setup({ location = MAKKAH, method = 'auto', madhab = 'auto', offsets = ZERO } = {}) {
-  state.location = location && { name: '', source: 'city', ...location };
-  state.method = method;
-  state.madhab = madhab;
-  state.offsets = offsets;
-}
-beforeEach(() => setup());
+// The settings handed to compute; each test builds its own.
+const settings = ({ location = MAKKAH, method = 'auto', madhab = 'auto', offsets = ZERO } = {}) => ({
+  location: location && { name: '', source: 'city', ...location }, method, madhab, offsets,
+});
+let S;
+beforeEach(() => { S = settings(); });
 
 // The method table written out again against adhan's own building blocks,
 // so that a wrong preset, angle or fixed minute in the app shows up.
@@ -102,8 +101,8 @@ describe('method tables', () => {
   });
 
   test('compute leaves the user offsets out of later parameter sets', () => {
-    setup({ method: 'Jordan', offsets: { ...ZERO, maghrib: 9 } });
-    P.compute(new Date('2025-03-01T12:00:00Z'));
+    S = settings({ method: 'Jordan', offsets: { ...ZERO, maghrib: 9 } });
+    P.compute(S, new Date('2025-03-01T12:00:00Z'));
     assert.deepEqual({ ...P.METHODS.Jordan().adjustments }, ZERO);
   });
 
@@ -139,18 +138,39 @@ describe('automatic method and school', () => {
   ];
   for (const [cc, method, madhab, wantMethod, wantSchool] of cases) {
     test(`${cc ?? 'no location'}, stored ${method}/${madhab} -> ${wantMethod}/${wantSchool}`, () => {
-      setup({ location: cc === null ? null : { ...PLACES.Karachi, cc }, method, madhab });
-      assert.equal(P.activeMethod(), wantMethod);
-      assert.equal(P.activeMadhab(), wantSchool);
+      S = settings({ location: cc === null ? null : { ...PLACES.Karachi, cc }, method, madhab });
+      assert.equal(P.activeMethod(S), wantMethod);
+      assert.equal(P.activeMadhab(S), wantSchool);
     });
   }
 
   test('Karachi on auto computes with the Karachi preset and the Hanafi Asr', () => {
-    setup({ location: PLACES.Karachi });
-    const r = P.compute(new Date('2025-05-10T12:00:00Z'));
+    S = settings({ location: PLACES.Karachi });
+    const r = P.compute(S, new Date('2025-05-10T12:00:00Z'));
     const want = byHand('Karachi', PLACES.Karachi, [2025, 5, 10], { madhab: 'hanafi' });
     assert.deepEqual(ms(r.times), ms(want));
     assert.ok(r.times.asr - byHand('Karachi', PLACES.Karachi, [2025, 5, 10]).asr >= 30 * MIN);
+  });
+});
+
+describe('settings handed in', () => {
+  const noon = new Date('2025-03-01T09:00:00Z');
+
+  test('a missing field takes the record\'s default; no settings, no times', () => {
+    const full = ms(P.compute(S, noon).times);
+    assert.deepEqual(ms(P.compute({ location: MAKKAH }, noon).times), full);
+    assert.deepEqual(ms(P.compute({ location: MAKKAH, offsets: undefined, method: undefined }, noon).times), full);
+    assert.equal(P.activeMethod({ location: PLACES.Karachi }), 'Karachi');
+    assert.equal(P.activeMadhab({ location: PLACES.Karachi }), 'hanafi');
+    for (const none of [undefined, null, {}, 'Makkah']) {
+      assert.equal(P.compute(none, noon), null, String(none));
+      assert.equal(P.timesOn(none, new Date(2025, 2, 1)), null, String(none));
+    }
+  });
+
+  test('timesOn gives compute\'s times for the place\'s date', () => {
+    S = settings({ location: PLACES.London, method: 'Turkey', madhab: 'hanafi', offsets: { ...ZERO, asr: 3 } });
+    assert.deepEqual(ms(P.timesOn(S, new Date(2025, 2, 1))), ms(P.compute(S, noon).times));
   });
 });
 
@@ -163,9 +183,9 @@ describe('compute matches adhan configured by hand', () => {
       for (const [i, id] of P.METHOD_IDS.entries()) {
         const madhab = i % 2 ? 'hanafi' : 'shafi';
         for (const day of days) {
-          setup({ location: loc, method: id, madhab, offsets });
+          S = settings({ location: loc, method: id, madhab, offsets });
           // noon UTC is on the location's own date for all of these zones
-          const r = P.compute(new Date(Date.UTC(day[0], day[1] - 1, day[2], 12)));
+          const r = P.compute(S, new Date(Date.UTC(day[0], day[1] - 1, day[2], 12)));
           const want = byHand(id, loc, day, { madhab, offsets });
           if (PRAYERS.some((k) => Number.isNaN(want[k].getTime()))) {
             assert.equal(r, null, `${id} ${day}`);
@@ -250,9 +270,9 @@ describe('published timetables', () => {
   const minutes = (hm) => Number(hm.slice(0, 2)) * 60 + Number(hm.slice(3));
   for (const { loc, rows, within = 2 } of tables) {
     test(`${loc.cc} (${P.methodFor(loc.cc)}) within ${within} minute(s)`, () => {
-      setup({ location: loc });
+      S = settings({ location: loc });
       for (const [date, line] of Object.entries(rows)) {
-        const r = P.compute(new Date(`${date}T09:00:00Z`));
+        const r = P.compute(S, new Date(`${date}T09:00:00Z`));
         const want = line.split(' ');
         PRAYERS.forEach((k, i) => {
           assert.equal(ymdIn(r.times[k], loc.tz), date, `${date} ${k} date`);
@@ -266,11 +286,11 @@ describe('published timetables', () => {
 
 describe('current and next', () => {
   const noon = new Date('2025-03-01T09:00:00Z'); // 12:00 in Makkah
-  const day = () => P.compute(noon).times;
+  const day = () => P.compute(S, noon).times;
 
   test('before fajr: current is the previous day\'s isha, next is today\'s fajr', () => {
     const t = day();
-    const r = P.compute(new Date(t.fajr - 1000));
+    const r = P.compute(S, new Date(t.fajr - 1000));
     assert.equal(r.current.key, 'isha');
     assert.equal(r.current.time.getTime(), byHand('UmmAlQura', MAKKAH, [2025, 2, 28]).isha.getTime());
     assert.equal(r.next.key, 'fajr');
@@ -281,7 +301,7 @@ describe('current and next', () => {
   test('at exactly each time that entry is current and the following one next', () => {
     const t = day();
     PRAYERS.forEach((k, i) => {
-      const r = P.compute(new Date(t[k].getTime()));
+      const r = P.compute(S, new Date(t[k].getTime()));
       assert.equal(r.current.key, k);
       assert.equal(r.current.time.getTime(), t[k].getTime());
       assert.equal(r.next.key, PRAYERS[(i + 1) % 6]);
@@ -290,14 +310,14 @@ describe('current and next', () => {
 
   test('between sunrise and dhuhr the current entry is sunrise', () => {
     const t = day();
-    const r = P.compute(new Date(t.sunrise.getTime() + 60 * MIN));
+    const r = P.compute(S, new Date(t.sunrise.getTime() + 60 * MIN));
     assert.equal(r.current.key, 'sunrise');
     assert.equal(r.next.key, 'dhuhr');
   });
 
   test('after isha: current is today\'s isha, next is the following day\'s fajr', () => {
     const t = day();
-    const r = P.compute(new Date(t.isha.getTime() + 30 * MIN));
+    const r = P.compute(S, new Date(t.isha.getTime() + 30 * MIN));
     assert.equal(r.current.key, 'isha');
     assert.equal(r.current.time.getTime(), t.isha.getTime());
     assert.equal(r.next.key, 'fajr');
@@ -306,18 +326,18 @@ describe('current and next', () => {
   });
 
   test('month and year ends roll over for the neighbouring days', () => {
-    const late = P.compute(new Date('2024-12-31T20:30:00Z')); // 23:30 in Makkah
+    const late = P.compute(S, new Date('2024-12-31T20:30:00Z')); // 23:30 in Makkah
     assert.equal(late.next.key, 'fajr');
     assert.equal(ymdIn(late.next.time, 'Asia/Riyadh'), '2025-01-01');
-    const early = P.compute(new Date('2025-03-01T00:30:00Z')); // 03:30 in Makkah
+    const early = P.compute(S, new Date('2025-03-01T00:30:00Z')); // 03:30 in Makkah
     assert.equal(early.current.key, 'isha');
     assert.equal(ymdIn(early.current.time, 'Asia/Riyadh'), '2025-02-28');
   });
 
   test('the result carries the zone, or an empty one', () => {
-    assert.equal(P.compute(noon).tz, 'Asia/Riyadh');
-    setup({ location: { ...MAKKAH, tz: '' } });
-    assert.equal(P.compute(noon).tz, '');
+    assert.equal(P.compute(S, noon).tz, 'Asia/Riyadh');
+    S = settings({ location: { ...MAKKAH, tz: '' } });
+    assert.equal(P.compute(S, noon).tz, '');
   });
 });
 
@@ -335,11 +355,11 @@ describe('the location\'s own date', () => {
       t.after(() => { process.env.TZ = saved; });
       const now = new Date(iso);
       assert.notEqual(now.toLocaleDateString('en-CA'), date, 'the device is on another date');
-      setup({ location: loc });
-      const r = P.compute(now);
+      S = settings({ location: loc });
+      const r = P.compute(S, now);
       for (const k of PRAYERS) assert.equal(ymdIn(r.times[k], loc.tz), date, k);
       const [y, m, d] = date.split('-').map(Number);
-      assert.deepEqual(ms(r.times), ms(byHand(P.activeMethod(), loc, [y, m, d])));
+      assert.deepEqual(ms(r.times), ms(byHand(P.activeMethod(S), loc, [y, m, d])));
     });
   }
 
@@ -348,8 +368,8 @@ describe('the location\'s own date', () => {
     assert.equal(P.localYMD(now, 'Asia/Riyadh').getTime(), new Date(2025, 2, 2).getTime());
     for (const tz of ['', 'Mars/Olympus', 'not a zone', undefined]) {
       assert.equal(P.localYMD(now, tz).getTime(), new Date(2025, 2, 1).getTime(), String(tz));
-      setup({ location: { ...MAKKAH, tz } });
-      const r = P.compute(now);
+      S = settings({ location: { ...MAKKAH, tz } });
+      const r = P.compute(S, now);
       assert.equal(ymdIn(r.times.dhuhr, 'Asia/Riyadh'), '2025-03-01');
     }
   });
@@ -366,8 +386,8 @@ describe('high-latitude rule', () => {
   for (const [lat, day, rule] of cases) {
     test(`latitude ${lat} uses ${rule}`, () => {
       const loc = { cc: '', lat, lon: 2.35, tz: '' };
-      setup({ location: loc });
-      const r = P.compute(new Date(Date.UTC(day[0], day[1] - 1, day[2], 12)));
+      S = settings({ location: loc });
+      const r = P.compute(S, new Date(Date.UTC(day[0], day[1] - 1, day[2], 12)));
       const want = byHand('MWL', loc, day, { rule });
       const other = byHand('MWL', loc, day, { rule: otherRule(rule) });
       assert.deepEqual(ms(r.times), ms(want));
@@ -381,60 +401,60 @@ describe('offsets', () => {
   const noon = new Date('2025-04-10T09:00:00Z');
 
   test('Jordan maghrib +2 is 7 minutes after sunset', () => {
-    setup({ location: amman, offsets: { ...ZERO, maghrib: 2 } });
-    const r = P.compute(noon);
+    S = settings({ location: amman, offsets: { ...ZERO, maghrib: 2 } });
+    const r = P.compute(S, noon);
     const sunset = byHand('MWL', amman, [2025, 4, 10]).sunset;
     assert.equal(r.times.maghrib - sunset, 7 * MIN);
   });
 
   test('each offset moves its own time only', () => {
-    setup({ location: amman });
-    const base = P.compute(noon).times;
+    S = settings({ location: amman });
+    const base = P.compute(S, noon).times;
     const offsets = { fajr: -60, sunrise: 3, dhuhr: 0, asr: 60, maghrib: -1, isha: 7 };
-    setup({ location: amman, offsets });
-    const moved = P.compute(noon).times;
+    S = settings({ location: amman, offsets });
+    const moved = P.compute(S, noon).times;
     for (const k of PRAYERS) assert.equal(moved[k] - base[k], offsets[k] * MIN, k);
   });
 
   for (const method of ['UmmAlQura', 'Qatar', 'Gulf']) {
     test(`${method}: a maghrib offset leaves isha 90 minutes after sunset`, () => {
-      setup({ location: MAKKAH, method, offsets: { ...ZERO, maghrib: 10 } });
-      const r = P.compute(noon);
+      S = settings({ location: MAKKAH, method, offsets: { ...ZERO, maghrib: 10 } });
+      const r = P.compute(S, noon);
       const sunset = byHand('MWL', MAKKAH, [2025, 4, 10]).sunset;
       assert.equal(r.times.maghrib - sunset, 10 * MIN);
       assert.equal(r.times.isha - sunset, 90 * MIN);
-      setup({ location: MAKKAH, method, offsets: { ...ZERO, maghrib: 10, isha: -5 } });
-      assert.equal(P.compute(noon).times.isha - sunset, 85 * MIN);
+      S = settings({ location: MAKKAH, method, offsets: { ...ZERO, maghrib: 10, isha: -5 } });
+      assert.equal(P.compute(S, noon).times.isha - sunset, 85 * MIN);
     });
   }
 
   test('missing or non-numeric offsets count as 0', () => {
-    setup({ location: amman });
-    const base = ms(P.compute(noon).times);
+    S = settings({ location: amman });
+    const base = ms(P.compute(S, noon).times);
     for (const offsets of [{}, null, 7, { fajr: 'soon', dhuhr: null, asr: NaN, maghrib: {}, isha: Infinity }]) {
-      setup({ location: amman, offsets });
-      assert.deepEqual(ms(P.compute(noon).times), base, JSON.stringify(offsets));
+      S = settings({ location: amman, offsets });
+      assert.deepEqual(ms(P.compute(S, noon).times), base, JSON.stringify(offsets));
     }
   });
 });
 
 describe('nothing to show', () => {
   test('no location', () => {
-    setup({ location: null });
-    assert.equal(P.compute(), null);
-    state.location = 'Makkah';
-    assert.equal(P.compute(), null);
+    S = settings({ location: null });
+    assert.equal(P.compute(S), null);
+    S = { ...S, location: 'Makkah' };
+    assert.equal(P.compute(S), null);
   });
 
   test('polar day: the sun does not set', () => {
-    setup({ location: { cc: 'NO', lat: 78.22, lon: 15.65, tz: 'Arctic/Longyearbyen' } });
-    assert.equal(P.compute(new Date('2025-06-21T12:00:00Z')), null);
+    S = settings({ location: { cc: 'NO', lat: 78.22, lon: 15.65, tz: 'Arctic/Longyearbyen' } });
+    assert.equal(P.compute(S, new Date('2025-06-21T12:00:00Z')), null);
   });
 
   test('coordinates that are not numbers', () => {
     for (const [lat, lon] of [[null, 39.8], ['21.4', 39.8], [21.4, undefined], [NaN, 0]]) {
-      setup({ location: { ...MAKKAH, lat, lon } });
-      assert.equal(P.compute(new Date('2025-03-01T09:00:00Z')), null, `${lat},${lon}`);
+      S = settings({ location: { ...MAKKAH, lat, lon } });
+      assert.equal(P.compute(S, new Date('2025-03-01T09:00:00Z')), null, `${lat},${lon}`);
     }
   });
 });

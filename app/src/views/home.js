@@ -157,7 +157,7 @@ function table(res, now) {
 function methodCard() {
   const auto = state.method === 'auto' ? ` (${t('calc.auto_tag')})` : '';
   return `<button type="button" class="card method" data-act="calc">${ICON.sliders}<span class="row-main">` +
-    `<small>${esc(t('calc.method') + auto)}</small><b>${esc(t(`method.${activeMethod()}`))}</b></span>${ICON.next}</button>`;
+    `<small>${esc(t('calc.method') + auto)}</small><b>${esc(t(`method.${activeMethod(state)}`))}</b></span>${ICON.next}</button>`;
 }
 
 function onClick(e, root, api) {
@@ -182,7 +182,7 @@ function onClick(e, root, api) {
 
 export function render(root, api) {
   const now = new Date();
-  last = compute(now);
+  last = compute(state, now);
   cdText = null;
   arcDyn = null;
   root.onclick = (e) => onClick(e, root, api);
@@ -221,7 +221,7 @@ export function render(root, api) {
 export function tick(root, api) {
   if (!last) return;
   const now = new Date();
-  const fresh = compute(now);
+  const fresh = compute(state, now);
   if (!fresh) return;
   if (fresh.next.key + fresh.current.key !== phaseKey || !cdText || !cdText.isConnected) {
     render(root, api);

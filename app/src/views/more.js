@@ -183,7 +183,7 @@ function settingsGroup() {
     row('lang', ICON.globe, t('set.language'), own ? own.name : lang()) +
     row('fx', CURRENCY_ICON, t('fx.title'), t('fx.sub_short')) +
     row('loc', ICON.pin, t('loc.title'), placeLine()) +
-    row('calc', ICON.sliders, t('calc.title'), t(`method.${activeMethod()}`)) +
+    row('calc', ICON.sliders, t('calc.title'), t(`method.${activeMethod(state)}`)) +
     row('sound', ICON.sound, t('sound.all'), soundLabel(state.sounds?.dhuhr || 'silent')) +
     row('theme', ICON.sun, t('set.theme'), t(`set.theme_${theme}`)) +
     `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
