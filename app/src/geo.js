@@ -1,6 +1,6 @@
 // Where the user is: a first-run guess from the device's time zone, the
 // device's position named by reverse geocoding, a city search, and presets.
-import { TZ } from './data/tz.js';
+import { TZ, ZONE_PLACES } from './data/tz.js';
 import { CITIES, cityName } from './data/cities.js';
 
 export const REVERSE_HOST = 'https://api.bigdatacloud.net';
@@ -101,11 +101,26 @@ export function presetNear(lat, lon, within) {
   return CITIES.find((c) => Math.abs(c.lat - lat) < within && Math.abs(c.lon - lon) < within) || null;
 }
 
+// The place a zone is named after, from the time-zone database: name,
+// country and coordinates, or null for a zone without one (UTC).
+export function zonePlace(tz) {
+  const cc = ccFromTz(tz);
+  const p = cc && Object.hasOwn(ZONE_PLACES, tz) ? ZONE_PLACES[tz] : null;
+  if (!p) return null;
+  return { name: p[2] || tz.split('/').at(-1).replace(/_/g, ' '), cc, lat: p[0], lon: p[1], tz };
+}
+
+// A preset city in the device's zone; else the zone's own place; else a
+// preset in the zone's country; else the first preset (Makkah).
 export function guessLocation(lang) {
   const tz = deviceTz();
   const cc = ccFromTz(tz);
-  const city = CITIES.find((c) => c.tz === tz) || (cc && CITIES.find((c) => c.cc === cc)) || CITIES[0];
-  return { name: cityName(city, lang), cc: city.cc, lat: city.lat, lon: city.lon, tz: city.tz, source: 'guess' };
+  const preset = (c) => ({ name: cityName(c, lang), cc: c.cc, lat: c.lat, lon: c.lon, tz: c.tz, source: 'guess' });
+  const same = CITIES.find((c) => c.tz === tz);
+  if (same) return preset(same);
+  const place = zonePlace(tz);
+  if (place) return { ...place, source: 'guess' };
+  return preset((cc && CITIES.find((c) => c.cc === cc)) || CITIES[0]);
 }
 
 export async function locateMe(lang) {

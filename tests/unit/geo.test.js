@@ -55,29 +55,55 @@ describe('time-zone table', () => {
 });
 
 describe('device zone and first-run guess', () => {
+  // device zone -> name, country, zone (null: the device's own, as the
+  // platform spells it) and where the place really lies (an atlas's
+  // coordinates, not the table's); the guess must be within 0.5°.
   const cases = [
-    // device zone -> name, cc, tz of the guess
-    ['Asia/Riyadh', 'Makkah', 'SA', 'Asia/Riyadh'],
-    ['Asia/Dubai', 'Abu Dhabi', 'AE', 'Asia/Dubai'],
-    ['America/Chicago', 'New York', 'US', 'America/New_York'],
-    ['Europe/Berlin', 'Makkah', 'SA', 'Asia/Riyadh'],
-    ['Asia/Kolkata', 'Makkah', 'SA', 'Asia/Riyadh'],
-    ['Asia/Calcutta', 'Makkah', 'SA', 'Asia/Riyadh'],
-    ['Europe/Paris', 'Paris', 'FR', 'Europe/Paris'],
-    ['Africa/Cairo', 'Cairo', 'EG', 'Africa/Cairo'],
-    ['Europe/Kyiv', 'Makkah', 'SA', 'Asia/Riyadh'],
-    ['UTC', 'Makkah', 'SA', 'Asia/Riyadh'],
+    ['Asia/Riyadh', 'Makkah', 'SA', 'Asia/Riyadh', 21.42, 39.83],
+    ['Asia/Dubai', 'Abu Dhabi', 'AE', 'Asia/Dubai', 24.45, 54.38],
+    ['Africa/Cairo', 'Cairo', 'EG', 'Africa/Cairo', 30.04, 31.24],
+    ['Europe/London', 'London', 'GB', 'Europe/London', 51.51, -0.13],
+    ['Asia/Jakarta', 'Jakarta', 'ID', 'Asia/Jakarta', -6.21, 106.85],
+    ['Asia/Kuala_Lumpur', 'Kuala Lumpur', 'MY', 'Asia/Kuala_Lumpur', 3.14, 101.69],
+    // no preset in the zone: the zone's own place
+    ['Asia/Dhaka', 'Dhaka', 'BD', null, 23.81, 90.41],
+    ['Africa/Lagos', 'Lagos', 'NG', null, 6.52, 3.38],
+    ['America/Chicago', 'Chicago', 'US', null, 41.88, -87.63],
+    ['Asia/Kolkata', 'Kolkata', 'IN', null, 22.57, 88.36],
+    ['America/Sao_Paulo', 'Sao Paulo', 'BR', null, -23.55, -46.63],
+    ['Asia/Tehran', 'Tehran', 'IR', null, 35.69, 51.39],
+    ['Africa/Dar_es_Salaam', 'Dar es Salaam', 'TZ', null, -6.79, 39.21],
+    ['Europe/Berlin', 'Berlin', 'DE', null, 52.52, 13.40],
+    ['America/Argentina/Buenos_Aires', 'Buenos Aires', 'AR', null, -34.60, -58.38],
+    // an alias, as browsers still report some zones, is the place of its zone
+    ['Asia/Calcutta', 'Kolkata', 'IN', null, 22.57, 88.36],
+    // no country at all
+    ['UTC', 'Makkah', 'SA', 'Asia/Riyadh', 21.42, 39.83],
   ];
-  for (const [device, name, cc, tz] of cases) {
+  for (const [device, name, cc, tz, lat, lon] of cases) {
     test(`device in ${device}`, () => {
       process.env.TZ = device;
       const g = geo.guessLocation('en');
-      assert.deepEqual(g, { name, cc, lat: g.lat, lon: g.lon, tz, source: 'guess' });
-      const city = geo.presetCities('en').find((c) => c.name === name);
-      assert.equal(g.lat, city.lat);
-      assert.equal(g.lon, city.lon);
+      assert.deepEqual(g, { name, cc, lat: g.lat, lon: g.lon, tz: tz || geo.deviceTz(), source: 'guess' });
+      assert.ok(Math.abs(g.lat - lat) < 0.5 && Math.abs(g.lon - lon) < 0.5, `${g.lat}, ${g.lon}`);
     });
   }
+
+  test('every zone of the table with a place lies in a plausible spot and names a place', () => {
+    for (const tz of Object.keys(TZ)) {
+      const p = geo.zonePlace(tz);
+      if (!p) continue;
+      assert.ok(Math.abs(p.lat) <= 90 && Math.abs(p.lon) <= 180 && p.name && !p.name.includes('_'), tz);
+      assert.equal(p.cc, TZ[tz]);
+    }
+    // only aliases whose zone is another country's lack a place
+    const without = Object.keys(TZ).filter((tz) => !geo.zonePlace(tz));
+    assert.ok(without.length < 15, without.join(' '));
+    assert.ok(without.includes('Africa/Timbuktu'));
+    assert.equal(geo.zonePlace('America/Montreal').name, 'Toronto');
+    assert.equal(geo.zonePlace('Asia/Dacca').name, 'Dhaka');
+    assert.equal(geo.zonePlace('UTC'), null);
+  });
 
   test('the Indian zone, under either name, is India', () => {
     for (const device of ['Asia/Kolkata', 'Asia/Calcutta']) {
