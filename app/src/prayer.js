@@ -142,8 +142,21 @@ export function localYMD(now, tz) {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate());
 }
 
+// The official Umm al-Qura month of a calendar date (only its year, month
+// and day matter). Read at UTC noon so the device's zone plays no part.
+let umalqura = null;
+export function ummAlQuraMonth(day) {
+  umalqura ||= new Intl.DateTimeFormat('en-u-ca-islamic-umalqura', { timeZone: 'UTC', month: 'numeric' });
+  const noon = Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 12);
+  return Number(umalqura.formatToParts(noon).find((p) => p.type === 'month')?.value);
+}
+
 function params(s, day) {
-  const p = METHODS[methodOf(s)]();
+  const id = methodOf(s);
+  const p = METHODS[id]();
+  // Umm al-Qura: isha 120 minutes after maghrib in Ramadan, by the official
+  // calendar (never the user's Hijri adjustment).
+  if (id === 'UmmAlQura' && ummAlQuraMonth(day) === 9) p.ishaInterval = 120;
   p.madhab = madhabOf(s) === 'hanafi' ? Madhab.Hanafi : Madhab.Shafi;
   p.highLatitudeRule = HighLatitudeRule.recommended(coords(s.location));
   p.adjustments = { ...p.adjustments };

@@ -428,6 +428,24 @@ describe('offsets', () => {
     });
   }
 
+  test('Umm al-Qura: isha 120 minutes after sunset in Ramadan, 90 otherwise', () => {
+    // place's date, method, minutes from sunset to isha (Ramadan 1447 is 18 Feb - 19 Mar 2026)
+    const cases = [
+      ['2026-02-17', 'UmmAlQura', 90], ['2026-02-18', 'UmmAlQura', 120], ['2026-03-07', 'UmmAlQura', 120],
+      ['2026-03-19', 'UmmAlQura', 120], ['2026-03-20', 'UmmAlQura', 90], ['2026-03-07', 'Qatar', 90],
+    ];
+    for (const [date, method, minutes] of cases) {
+      S = settings({ location: MAKKAH, method });
+      const [y, m, d] = date.split('-').map(Number);
+      const sunset = byHand('MWL', MAKKAH, [y, m, d]).sunset;
+      // 23:30 in Makkah: the next fajr comes from the following day's times
+      const r = P.compute(S, new Date(`${date}T20:30:00Z`));
+      assert.equal(ymdIn(r.times.isha, MAKKAH.tz), date);
+      assert.equal((r.times.isha - sunset) / MIN, minutes, `${date} ${method}`);
+      assert.deepEqual(ms(P.timesOn(S, new Date(y, m - 1, d))), ms(r.times), `${date} timesOn`);
+    }
+  });
+
   test('missing or non-numeric offsets count as 0', () => {
     S = settings({ location: amman });
     const base = ms(P.compute(S, noon).times);
