@@ -44,6 +44,11 @@ export const PASSAGES = {
   },
 };
 
+// A verse cut after its first word can begin with a shadda that belongs to
+// the merging with the word left out; read from there, the first letter is
+// not doubled, so that one mark goes. A whole verse keeps it.
+const dropLeadingShadda = (text) => text.replace(/^(\p{L}[\u064B-\u0650\u0652-\u065F\u0670]*)\u0651/u, '$1');
+
 export function loadText() {
   return JSON.parse(readFileSync(TEXT_FILE, 'utf8'));
 }
@@ -63,7 +68,7 @@ export function passageText(quran, p) {
       if (word) {
         const words = text.split(' ');
         if (word >= words.length) throw new Error(`verse ${surah}:${a} has no word ${word}`);
-        text = words.slice(word).join(' ');
+        text = dropLeadingShadda(words.slice(word).join(' '));
       }
       pieces.push({ a, text: p.plain ? text : text + ornament(a) });
     }

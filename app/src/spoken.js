@@ -109,10 +109,18 @@ export function currentVoice() {
   return (want && list.find((v) => v.voiceURI === want)) || list[0] || null;
 }
 
-// Some speech engines stumble on the superscript alef and on the blessing
-// ligature; the shown text keeps both.
+// Speech engines read common spelling, not Mushaf script: there the
+// superscript alef (after a tatweel or not) is the long a, the small high
+// head is the sukun, the alef wasla is a plain alef, and the small Quranic
+// signs (pause marks, small waw and ya) are not read at all. The blessing
+// ligature is spelled out. The shown text keeps all of them.
 export function speechText(text) {
-  return String(text ?? '').replace(/\u0670/g, '').replace(/\uFDFA/g, 'صلى الله عليه وسلم');
+  return String(text ?? '')
+    .replace(/\u0640?\u0670/g, '\u0627')
+    .replace(/\u06E1/g, '\u0652')
+    .replace(/\u0671/g, '\u0627')
+    .replace(/[\u06D6-\u06ED]/g, '')
+    .replace(/\uFDFA/g, 'صلى الله عليه وسلم');
 }
 
 function say(item, s) {

@@ -54,9 +54,20 @@ test('the generated Quranic passages are those the generator makes from quran.js
 // it; nothing else in the texts looks like typed Quran.
 test('every numbered verse in the texts equals quran.json, character for character', () => {
   const basmala = QURAN[0].verses[0].text;
+  // A whole verse is the verse as it is; a verse cut at a word is the rest of
+  // the verse, less a shadda on its first letter, which only the merging with
+  // the word left out gave it.
+  const LEADING_SHADDA = /^\p{L}\p{M}*?\u0651/u;
+  const isCutOf = (v, seg) => v.split(' ').some((_, k, words) => {
+    if (k === 0) return false;
+    const tail = words.slice(k).join(' ');
+    const shadda = tail.match(LEADING_SHADDA);
+    const expected = shadda ? tail.slice(0, shadda[0].length - 1) + tail.slice(shadda[0].length) : tail;
+    return expected === seg;
+  });
   const verseEnding = (seg, n) => QURAN.some((s) => {
     const v = s.verses[n - 1]?.text;
-    return v === seg || (v?.endsWith(seg) && v[v.length - seg.length - 1] === ' ');
+    return v !== undefined && (v === seg || isCutOf(v, seg));
   });
   const digits = (d) => Number([...d].map((c) => '٠١٢٣٤٥٦٧٨٩'.indexOf(c)).join(''));
   let verses = 0;
@@ -81,7 +92,7 @@ test('every numbered verse in the texts equals quran.json, character for charact
   // The spoken phrases that quote the Quran hold the verse's own words.
   for (const [id, s, a] of [['hasbuna', 3, 173], ['yunus', 21, 87]]) {
     const ar = PHRASES.find((p) => p.id === id).ar;
-    assert.ok(QURAN[s - 1].verses[a - 1].text.endsWith(' ' + ar), id);
+    assert.ok(isCutOf(QURAN[s - 1].verses[a - 1].text, ar), id);
   }
   for (const p of PHRASES) {
     if (!['hasbuna', 'yunus'].includes(p.id)) assert.doesNotMatch(p.ar, /[\u06D6-\u06ED\u0671]/, p.id);

@@ -118,10 +118,27 @@ test('voices: Arabic only, ranked, ties in platform order; the voice used and th
   assert.deepEqual(await spokenWith(''), [null, 'ar-EG']);
 });
 
+// Mushaf script spoken as common spelling: the superscript alef is the long
+// a, not nothing; the small high head is the sukun; the wasla is an alef;
+// pause signs and the small waw go. The shown text is left as it is.
+test('speech text: both Quranic phrases in common spelling, the shown text unchanged', () => {
+  const ar = (id) => S.LIST.find((p) => p.id === id).ar;
+  for (const [id, spoken] of [
+    ['hasbuna', 'حَسْبُنَا اللَّهُ وَنِعْمَ الْوَكِيلُ'],
+    ['yunus', 'لَآ إِلَاهَ إِلَّآ أَنتَ سُبْحَانَكَ إِنِّي كُنتُ مِنَ الظَّالِمِينَ'],
+  ]) {
+    assert.equal(S.speechText(ar(id)), spoken, id);
+  }
+  // What is shown stays Mushaf script.
+  assert.match(ar('hasbuna'), /\u0671.*\u06E1/);
+  assert.match(ar('yunus'), /\u0670/);
+  // Pause signs, the small waw and the blessing ligature.
+  assert.equal(S.speechText('لَهُۥ مَا فِي ٱلۡأَرۡضِۗ \uFDFA'), 'لَهُ مَا فِي الْأَرْضِ صلى الله عليه وسلم');
+});
+
 test('speech: clean-up, the chime 900 ms ahead, the rate, the result, one "tap" toast per page', async () => {
   mock.timers.enable({ apis: ['setTimeout'] });
   try {
-    assert.equal(S.speechText('إِلَٰهَ \uFDFA'), 'إِلَهَ صلى الله عليه وسلم');
     state.spoken = { rate: 1.05 };
     const item = { id: 'x', ar: 'مُحَمَّدٌ \uFDFA سُبۡحَٰنَكَ' };
     const done = S.speak(item);
@@ -133,7 +150,7 @@ test('speech: clean-up, the chime 900 ms ahead, the rate, the result, one "tap" 
     mock.timers.tick(1);
     await flush();
     const u = synth.spoken[0];
-    assert.equal(u.text, 'مُحَمَّدٌ صلى الله عليه وسلم سُبۡحَنَكَ');
+    assert.equal(u.text, 'مُحَمَّدٌ صلى الله عليه وسلم سُبْحَانَكَ');
     assert.equal(u.rate, 1.05);
     u.onend();
     assert.equal(await done, true);

@@ -15,7 +15,7 @@
 // BEGIN generated Quranic passages: tools/gen-quran-passages.mjs writes this block.
 const Q = {
   hasbuna: "حَسۡبُنَا ٱللَّهُ وَنِعۡمَ ٱلۡوَكِيلُ",
-  yunus: "لَّآ إِلَٰهَ إِلَّآ أَنتَ سُبۡحَٰنَكَ إِنِّي كُنتُ مِنَ ٱلظَّـٰلِمِينَ",
+  yunus: "لَآ إِلَٰهَ إِلَّآ أَنتَ سُبۡحَٰنَكَ إِنِّي كُنتُ مِنَ ٱلظَّـٰلِمِينَ",
 };
 // END generated Quranic passages.
 
