@@ -12,7 +12,7 @@ win.scrollTo = () => {};
 win.HTMLElement.prototype.scrollIntoView = function scrollIntoView() { this.scrolledTo = true; };
 
 const TEXT = JSON.parse(readFileSync(new URL('../../node_modules/quran-json/dist/quran.json', import.meta.url), 'utf8'));
-const { default: SURAHS } = await import('../../app/src/data/surahs.js');
+const { default: SURAHS, AS_IN_TEXT } = await import('../../app/src/data/surahs.js');
 const { default: JUZ } = await import('../../app/src/data/juz.js');
 const { state } = await import('../../app/src/store.js');
 const Q = await import('../../app/src/views/quran.js');
@@ -20,9 +20,9 @@ const Q = await import('../../app/src/views/quran.js');
 const MEDINAN = [2, 3, 4, 5, 8, 9, 13, 22, 24, 33, 47, 48, 49, 55, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 76, 98, 99, 110];
 
 test('the surah index agrees with the text file on every name, type and count', () => {
-  assert.equal(SURAHS.length, 114);
+  assert.equal(AS_IN_TEXT.length, 114);
   assert.equal(TEXT.length, 114);
-  SURAHS.forEach((s, i) => {
+  AS_IN_TEXT.forEach((s, i) => {
     const f = TEXT[i];
     assert.deepEqual(s, [f.id, f.name, f.transliteration, f.verses.length, f.type === 'meccan' ? 1 : 0], `surah ${i + 1}`);
     assert.equal(f.total_verses, f.verses.length);
@@ -30,6 +30,14 @@ test('the surah index agrees with the text file on every name, type and count', 
   });
   assert.deepEqual(SURAHS.filter((s) => !s[4]).map((s) => s[0]), MEDINAN);
   assert.equal(SURAHS.reduce((n, s) => n + s[3], 0), 6236);
+});
+
+test('the names shown take the usual spelling where the text file differs, and only there', () => {
+  const changed = SURAHS.flatMap((s, i) => (s.join() === AS_IN_TEXT[i].join() ? [] : [[s[0], s[1], s[2]]]));
+  assert.deepEqual(changed, [
+    [14, 'إبراهيم', 'Ibrahim'], [21, 'الأنبياء', 'Al-Anbiya'], [76, 'الإنسان', 'Al-Insan'],
+    [82, 'الانفطار', 'Al-Infitar'], [84, 'الانشقاق', 'Al-Inshiqaq'],
+  ]);
 });
 
 test('each juz starts where the text marks a quarter, and is named by its opening words', () => {
@@ -59,7 +67,7 @@ test('the filter folds names and matches numbers whole', () => {
     ['', 114], ['   ', 114],
     ['al baqara', [2]], ['Al-Baqara', [2]], ['albaqarah', [2]], ['AL BAQARAH', [2]],
     ['البقره', [2]], ['البَقَرَة', [2]], ['ال عمران', [3]], ['Ali Imran', [3]], ['al maidah', [5]],
-    ['الاسراء', [17]], ['الضحي', [93]],
+    ['الاسراء', [17]], ['الضحي', [93]], ['al anbiya', [21]], ['إبراهيم', [14]],
     ['1', [1]], ['11', [11]], [' 114 ', [114]], ['٢', []], ['١١', []], ['0', []], ['zzz', []],
   ];
   for (const [q, want] of cases) {

@@ -1,6 +1,17 @@
 // The 114 surahs in mushaf order: [number, Arabic name, transliteration,
-// verses, 1 if Meccan else 0]. Names and counts match quran.json exactly.
-export default [
+// verses, 1 if Meccan else 0]. The rows match quran.json exactly; the names
+// shown (reader, lists, the audio page and the radio library all read this
+// module) take the spelling of SPELLING where quran.json's differs from the
+// usual one: a hamza it leaves off, one it puts on a wasla, a transliteration.
+export const SPELLING = {
+  14: { ar: 'إبراهيم' },
+  21: { latin: 'Al-Anbiya' },
+  76: { ar: 'الإنسان' },
+  82: { ar: 'الانفطار' },
+  84: { ar: 'الانشقاق' },
+};
+
+export const AS_IN_TEXT = [
   [1, "الفاتحة", "Al-Fatihah", 7, 1],
   [2, "البقرة", "Al-Baqarah", 286, 0],
   [3, "آل عمران", "Ali 'Imran", 200, 0],
@@ -116,3 +127,6 @@ export default [
   [113, "الفلق", "Al-Falaq", 5, 1],
   [114, "الناس", "An-Nas", 6, 1],
 ];
+
+export default AS_IN_TEXT.map(([n, ar, latin, verses, meccan]) =>
+  [n, SPELLING[n]?.ar ?? ar, SPELLING[n]?.latin ?? latin, verses, meccan]);
