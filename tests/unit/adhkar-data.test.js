@@ -8,6 +8,7 @@ const QURAN = JSON.parse(readFileSync(new URL('../../node_modules/quran-json/dis
 const GEN = await import('../../tools/gen-quran-passages.mjs');
 const { default: COLLECTIONS } = await import('../../app/src/data/adhkar.js');
 const { default: PHRASES } = await import('../../app/src/data/spoken.js');
+const { default: SURAHS } = await import('../../app/src/data/surahs.js');
 
 const TABLE = {
   morning: 'daily_ikhlas_morning 3, daily_falaq_morning 3, daily_nas_morning 3, m1 1, m2 1, m3 1, m4 3, m5 3, m6 7, m7 3, m8 1, m9 100, m10 10',
@@ -99,4 +100,49 @@ test('every numbered verse in the texts equals quran.json, character for charact
   }
 });
 
+// The reference printed under a card names the surah and the verses the
+// generator took: "سورة X: a" or "a-b", or the surah's name alone for the
+// whole surah. A card without a generated passage cites no surah.
+test('every card cites the surah and verses its Quranic passage was made from', () => {
+  const passages = Object.values(GEN.PASSAGES['app/src/data/adhkar.js']);
+  const REF = /سورة ([^:—،]+?)(?:: (\d+)(?:-(\d+))?)?(?= —|،|$)/;
+  let cited = 0;
+  for (const it of ALL) {
+    const p = passages.find((x) => it.text === GEN.passageText(QURAN, x));
+    const m = it.source.match(REF);
+    if (!p) {
+      assert.equal(m, null, `${it.id} cites a surah without a generated passage`);
+      continue;
+    }
+    assert.ok(m, `${it.id}: no surah reference in «${it.source}»`);
+    const [first] = p.parts;
+    const [surah, from, to] = Array.isArray(first) ? first : [first.surah, first.ayah, first.ayah];
+    assert.equal(p.parts.length, 1, it.id);
+    const [, name, a, b] = m;
+    assert.equal(name, SURAHS[surah - 1][1], `${it.id}: surah`);
+    const range = a ? [Number(a), Number(b ?? a)] : [1, SURAHS[surah - 1][3]];
+    assert.deepEqual(range, [from, to], `${it.id}: verses`);
+    cited++;
+  }
+  assert.equal(cited, 23);
+});
+
+// Where the wording or the number of times comes from one narration, the
+// card cites that one; every cited collection has its number.
+test('references name the narration of the wording and of the count', () => {
+  const source = (id) => ALL.find((it) => it.id === id).source;
+  const cases = [
+    ['m3', /^سنن ابن ماجه \(3868\)، ونحوه في سنن أبي داود \(5068\) وجامع الترمذي \(3391\)$/],
+    ['e3', /^سنن ابن ماجه \(3868\)، ونحوه/],
+    ['e5', /جامع الترمذي \(3604\)/],
+    ['m5', /مسند أحمد \(مشكاة المصابيح 2399\)/],
+    ['e6', /مسند أحمد \(مشكاة المصابيح 2399\)/],
+  ];
+  for (const [id, re] of cases) assert.match(source(id), re, id);
+  for (const it of ALL) {
+    for (const book of it.source.split(/،|—| و(?=[^\s])/).filter((x) => /سنن|صحيح|جامع|مسند/.test(x))) {
+      assert.match(book, /\(.*\d+\)/, `${it.id}: «${book.trim()}» without a number`);
+    }
+  }
+});
 
