@@ -2,7 +2,7 @@
 // targets, and every Quranic passage checked against the shipped text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 
 const QURAN = JSON.parse(readFileSync(new URL('../../node_modules/quran-json/dist/quran.json', import.meta.url), 'utf8'));
 const GEN = await import('../../tools/gen-quran-passages.mjs');
@@ -144,5 +144,20 @@ test('references name the narration of the wording and of the count', () => {
       assert.match(book, /\(.*\d+\)/, `${it.id}: «${book.trim()}» without a number`);
     }
   }
+});
+
+// The ruqyah's verses are the Quran's, its supplications the Sunnah's: a
+// description reading "verses and supplications from the Sunnah" would put
+// the verses in the Sunnah. Each language names the Quran as its tab does.
+test('the ruqyah description names the Quran in every language', () => {
+  const dir = new URL('../../app/i18n/', import.meta.url);
+  const files = readdirSync(dir).filter((f) => f.endsWith('.json'));
+  assert.equal(files.length, 20);
+  for (const f of files) {
+    const d = JSON.parse(readFileSync(new URL(f, dir), 'utf8'));
+    assert.ok(d['adhkar.ruqyah.time'].includes(d['nav.quran']), `${f}: «${d['adhkar.ruqyah.time']}»`);
+  }
+  assert.equal(JSON.parse(readFileSync(new URL('en.json', dir), 'utf8'))['adhkar.ruqyah.time'],
+    'Quran verses and supplications from the Sunnah');
 });
 

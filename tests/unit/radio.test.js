@@ -139,6 +139,8 @@ test('dictionaries: the 18 languages, 87 keys each, the same keys and placeholde
       if (k in d) assert.equal(holes(d[k]), holes(R.EN[k]), `${f} ${k}`);
     for (const [k, v] of Object.entries(d)) assert.ok(typeof v === 'string' && v.trim(), `${f} ${k}`);
   }
+  // Juz 'Amma is the thirtieth juz, not a chapter («장»).
+  assert.equal(JSON.parse(read('i18n/ko.json')).q_juz30, '제30주즈 (암마)');
 });
 
 test('the Android station list carries the script\'s addresses in the same order', () => {
