@@ -50,6 +50,19 @@ export function cfg() {
   return s;
 }
 
+// Switching on with no phrase chosen chooses the first, so that the reading
+// the switch announces does come; the count starts afresh either way.
+export function setOn(on) {
+  const s = cfg();
+  s.on = !!on;
+  s.last = 0;
+  if (s.on && !s.ids.length) {
+    s.ids = [LIST[0].id];
+    s.i = 0;
+  }
+  return s;
+}
+
 export function supported() {
   const g = global();
   return !!g.speechSynthesis && typeof g.SpeechSynthesisUtterance === 'function';

@@ -139,3 +139,27 @@ test('first drawing fills and saves the default reminders; only the user\'s own 
   assert.deepEqual([...root.querySelectorAll('[data-del]')].map((b) => b.dataset.del), ['rem_5']);
   assert.equal(root.querySelector('[data-rem="rem_5"]').getAttribute('aria-label'), 'Mine');
 });
+
+// The switch announces readings every so often: with no phrase chosen it
+// chooses the first, as the settings sheet does, or none would ever come.
+test('switching spoken remembrance on with no phrase chosen chooses the first phrase', async () => {
+  const { LIST } = await import('../../app/src/spoken.js');
+  state.spoken = { on: false, ids: [], i: 3, last: 123 };
+  const root = document.createElement('main');
+  document.body.appendChild(root);
+  globalThis.fetch = fetchStub(() => jsonResponse({}, 404));
+  more.render(root, api());
+  const box = root.querySelector('[data-set="spoken"]');
+  box.checked = true;
+  root.onchange({ target: box });
+  assert.deepEqual([state.spoken.on, state.spoken.ids, state.spoken.i, state.spoken.last], [true, [LIST[0].id], 0, 0]);
+  assert.equal(document.getElementById('toast').textContent, EN['sp.started'].replace('{n}', '15'));
+  // Off and on again keeps the choice.
+  state.spoken.ids = [LIST[2].id];
+  for (const on of [false, true]) {
+    const b = root.querySelector('[data-set="spoken"]');
+    b.checked = on;
+    root.onchange({ target: b });
+  }
+  assert.deepEqual([state.spoken.on, state.spoken.ids], [true, [LIST[2].id]]);
+});

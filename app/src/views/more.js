@@ -363,9 +363,7 @@ function onChange(e, root, api) {
     save();
     haptic();
   } else if (el.dataset.set === 'spoken') {
-    const cfg = spoken.cfg();
-    cfg.on = el.checked;
-    cfg.last = 0;
+    const cfg = spoken.setOn(el.checked);
     save();
     haptic();
     if (cfg.on) toast(t('sp.started', { n: fmtNum(cfg.every) }));

@@ -4,7 +4,7 @@ import { save } from '../store.js';
 import { t, fmtNum } from '../i18n.js';
 import { esc, $, $$, ICON, sheet, toast, haptic } from '../ui.js';
 import { notifyState, askNotify } from '../notify.js';
-import { LIST, cfg, speak, nextItem, voicesReady, isEgyptian } from '../spoken.js';
+import { LIST, cfg, setOn, speak, nextItem, voicesReady, isEgyptian } from '../spoken.js';
 
 const CHIPS = [5, 10, 15, 20, 30, 60];
 const RATES = [[0.8, 'sp.rate_slow'], [0.9, 'sp.rate_normal'], [1.05, 'sp.rate_fast']];
@@ -90,12 +90,9 @@ export function openSpoken(onChange) {
       const el = e.target;
       const s = cfg();
       if (el.id === 'spOn') {
-        s.on = el.checked;
-        s.last = 0;
-        if (s.on && !s.ids.length) {
-          s.ids = [LIST[0].id];
-          s.i = 0;
-          const box = $(`[data-id="${LIST[0].id}"]`, body);
+        setOn(el.checked);
+        for (const id of s.ids) {
+          const box = $(`[data-id="${id}"]`, body);
           if (box) box.checked = true;
         }
         changed();
