@@ -39,8 +39,8 @@ export function media() {
   };
 }
 
-export const STREAM_HOSTS = ['stream.radiojar.com', 'n04.radiojar.com', 'stream.live.vc.bbcmedia.co.uk',
-  'live-hls-web-aja.getaj.net', 'live-hls-apps-aja-fa.getaj.net', 'win.holol.com'];
+export const STREAM_HOSTS = ['stream.radiojar.com', 'n04.radiojar.com', 'live-hls-web-aja.getaj.net',
+  'live-hls-apps-aja-fa.getaj.net', 'win.holol.com'];
 
 // The TLS server behind every stream host. `mode[host]` is "ok", "fail"
 // (503), "stall" (a few seconds of audio, then silence with the connection

@@ -175,6 +175,31 @@ test('a broadcaster station opens the video player; back to radio plays Cairo; t
   await ctx.close();
 });
 
+// The broadcaster's sound is out of the page's reach: neither the Space key
+// nor the lock screen's play may start Cairo underneath its player.
+test('under the broadcaster\'s player, Space and the lock screen\'s play start nothing', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=en', { clock: false });
+  await page.evaluate(() => {
+    window.__actions = {};
+    const set = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
+    navigator.mediaSession.setActionHandler = (a, fn) => { window.__actions[a] = fn; set(a, fn); };
+  });
+  await page.keyboard.press('Space');
+  await waitStatus(page, 'Live now');
+  await page.click('[data-st=sawt]');
+  await page.evaluate(() => document.activeElement.blur());
+  const before = streams.requests('stream.radiojar.com');
+  await page.keyboard.press('Space');
+  await page.evaluate(() => window.__actions.play());
+  await page.waitForTimeout(1000);
+  assert.equal(streams.requests('stream.radiojar.com'), before);
+  assert.equal(await page.evaluate(() => document.getElementById('liveAudio').getAttribute('src')), null);
+  assert.equal(await status(page), '');
+  assert.ok(await page.locator('#dmBox').isVisible());
+  await ctx.close();
+});
+
 test('the sleep timer stops live after 15 minutes and returns to Off', async () => {
   reset();
   const { ctx, page } = await open('?lang=en');

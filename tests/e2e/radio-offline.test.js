@@ -190,7 +190,44 @@ test('without network: nothing saved asks to prepare; the third failure switches
   await waitText(page, '#status', 'Connection lost, reconnecting in 4 s…');
   await page.clock.runFor(4000);
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Offline radio: Surah Surah-112'));
-  assert.equal(await page.locator('#toast').textContent(), 'Internet lost: playing saved recitations');
+  await waitText(page, '#toast', 'Internet lost: playing saved recitations');
+  await ctx.close();
+});
+
+// A saved recitation whose audio the browser has since cleared.
+const dropAudio = (page, surahs) => page.evaluate(async (list) => {
+  const cache = await caches.open('quran-radio-saved-v1');
+  for (const i of list) await cache.delete(`saved/husary/r1/${String(i).padStart(3, '0')}.mp3`);
+}, surahs);
+
+test('the automatic switch skips a pick whose audio is gone, and with none left asks for a pack', async () => {
+  reset();
+  const { ctx, page } = await open('?lang=en');
+  await seed(page, [1, 36], streams.media.short);
+  await dropAudio(page, [1]);
+  // The first pick is Al-Fatihah, whose audio is gone.
+  await page.evaluate(() => { Math.random = () => 0; });
+  await page.click('#playBtn');
+  await waitText(page, '#status', 'Live now');
+  await setNetwork(ctx, page, false);
+  await waitText(page, '#status', 'Offline radio: Surah Ya-Sin · Mahmoud Khalil Al-Husary · Hafs · Murattal');
+  await waitText(page, '#toast', 'Internet lost: playing saved recitations');
+  assert.deepEqual((await saved(page)).map((r) => r.i), [36]);
+
+  // Nothing left that can play: the "needs a pack" state, and no announcement.
+  await setNetwork(ctx, page, true);
+  await seed(page, [1, 36], streams.media.short);
+  await dropAudio(page, [1, 36]);
+  await page.click('#playBtn');
+  await waitText(page, '#status', 'Live now');
+  await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+  await setNetwork(ctx, page, false);
+  const need = 'No internet, and no recitations saved yet. Prepare the offline radio while you are online.';
+  await waitText(page, '#status', need);
+  assert.equal(await page.locator('#toast').textContent(), need);
+  assert.deepEqual(await saved(page), []);
+  assert.ok(await page.evaluate(() => document.getElementById('localAudio').paused));
+  assert.ok(!(await page.evaluate(() => document.getElementById('app').classList.contains('playing'))));
   await ctx.close();
 });
 
@@ -210,6 +247,18 @@ test('a newer shell reloads the page only once playback has stopped', async () =
   await page.clock.runFor(30000);
   await reloaded;
   assert.equal(await page.evaluate(() => window.__same), undefined);
+
+  // The broadcaster's player counts as playing too.
+  await page.click('[data-st=sawt]');
+  await page.evaluate(() => { window.__same = true; });
+  await page.clock.runFor(3000);
+  await page.clock.runFor(60000);
+  assert.equal(await page.evaluate(() => window.__same), true, 'no reload under the broadcaster\'s player');
+  await page.click('[data-act=dmclose]');
+  await page.click('#playBtn');
+  const again = page.waitForEvent('load');
+  await page.clock.runFor(30000);
+  await again;
   await ctx.close();
 });
 

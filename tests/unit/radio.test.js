@@ -45,8 +45,10 @@ test('stored settings are repaired at start', () => {
   const cases = [
     [null, { lang: 'ar', vol: 1, autoOff: true, saved: [], st: 'cairo' }],
     ['{not json', { lang: 'ar', vol: 1, autoOff: true, saved: [], st: 'cairo' }],
-    [{ lang: 'fr', vol: 0.4, autoOff: false, saved: [{ key: 'k' }], st: 'bbc' },
-      { lang: 'fr', vol: 0.4, autoOff: false, saved: [{ key: 'k' }], st: 'bbc' }],
+    [{ lang: 'fr', vol: 0.4, autoOff: false, saved: [{ key: 'k' }], st: 'jazeera' },
+      { lang: 'fr', vol: 0.4, autoOff: false, saved: [{ key: 'k' }], st: 'jazeera' }],
+    // BBC Arabic radio went off the air on 27 January 2023.
+    [{ st: 'bbc' }, { lang: 'ar', vol: 1, autoOff: true, saved: [], st: 'cairo' }],
     [{ saved: {}, st: 'sawt', lang: 'xx', vol: 7 }, { lang: 'ar', vol: 1, autoOff: true, saved: [], st: 'cairo' }],
     [{ st: 'nowhere', vol: 'loud' }, { lang: 'ar', vol: 1, autoOff: true, saved: [], st: 'cairo' }],
   ];
@@ -63,12 +65,12 @@ test('lookup order: Arabic messages, the page, then English; other languages the
   assert.equal(R.T('station'), 'Station');
   assert.equal(R.T('nope'), 'nope');
   R.I18N.lang = 'fr';
-  R.I18N.dict = { st_live: 'En direct maintenant', n_bbc: 'BBC en arabe' };
+  R.I18N.dict = { st_live: 'En direct maintenant', n_jazeera: 'Al Jazeera (fr)' };
   assert.equal(R.T('st_live'), 'En direct maintenant');
   assert.equal(R.T('st_conn'), 'Connecting…');
   assert.equal(R.T('sel', { n: 3, x: 1 }), '3 selected');
   assert.equal(R.T('dl_go', { i: 1 }), 'Saving 1 of {n}: {s}');
-  assert.equal(R.stationName(R.stationById('bbc')), 'BBC en arabe');
+  assert.equal(R.stationName(R.stationById('jazeera')), 'Al Jazeera (fr)');
   assert.equal(R.stationName(R.stationById('cairo')), 'Holy Quran Radio, Cairo');
   assert.equal(R.stationSub(R.stationById('general')), 'Egyptian Radio · live');
   R.I18N.lang = 'ar';
@@ -122,15 +124,15 @@ test('recording labels and what a partial recording holds', () => {
   assert.equal(R.PACK.length, 43);
 });
 
-test('dictionaries: the 18 languages, 87 keys each, the same keys and placeholders as English', () => {
+test('dictionaries: the 18 languages, 84 keys each, the same keys and placeholders as English', () => {
   const files = readdirSync(new URL('i18n/', DIR)).sort();
   const want = plain(R.LANGS).filter((l) => l !== 'ar' && l !== 'en').map((l) => l + '.json').sort();
   assert.deepEqual(files, want);
   const hidden = new Set(plain(R.EMBED_ONLY_KEYS));
-  const extra = ['n_cairo', 'n_general', 'n_sawt', 'n_sharq', 'n_bbc', 'n_jazeera', 'sub_cairo', 'sub_live', 'sub_eg',
-    'sub_bbc', 'online', 'offline'];
+  const extra = ['n_cairo', 'n_general', 'n_sawt', 'n_sharq', 'n_jazeera', 'sub_cairo', 'sub_live', 'sub_eg',
+    'online', 'offline'];
   const keys = [...Object.keys(R.EN).filter((k) => !hidden.has(k)), ...extra].sort();
-  assert.equal(keys.length, 87);
+  assert.equal(keys.length, 84);
   const holes = (s) => (String(s).match(/\{\w+\}/g) || []).sort().join();
   for (const f of files) {
     const d = JSON.parse(read('i18n/' + f));

@@ -24,8 +24,6 @@ var STATIONS = [
     dm: 'sawt', vid: 'x8n6dqq', page: 9 },
   { id: 'sharq', en: 'Middle East Radio', ar: 'إذاعة الشرق الأوسط', sub: 'sub_eg',
     dm: 'sharq', vid: 'x8n6drt', page: 16 },
-  { id: 'bbc', en: 'BBC Arabic', ar: 'بي بي سي عربي', sub: 'sub_bbc',
-    u: ['https://stream.live.vc.bbcmedia.co.uk/bbc_arabic_radio'] },
   { id: 'jazeera', en: 'Al Jazeera', ar: 'قناة الجزيرة', sub: 'sub_live',
     u: ['https://live-hls-web-aja.getaj.net/AJA/index.m3u8',
         'https://live-hls-apps-aja-fa.getaj.net/AJA/index.m3u8',
@@ -33,11 +31,10 @@ var STATIONS = [
 ];
 
 var SUB_EN = {
-  sub_cairo: 'Cairo · live', sub_eg: 'Egyptian Radio · live', sub_bbc: 'London · live', sub_live: 'Live audio',
+  sub_cairo: 'Cairo · live', sub_eg: 'Egyptian Radio · live', sub_live: 'Live audio',
 };
 var SUB_AR = {
-  sub_cairo: 'من القاهرة · بث مباشر', sub_eg: 'الإذاعة المصرية · بث مباشر', sub_bbc: 'من لندن · بث مباشر',
-  sub_live: 'صوت البث المباشر',
+  sub_cairo: 'من القاهرة · بث مباشر', sub_eg: 'الإذاعة المصرية · بث مباشر', sub_live: 'صوت البث المباشر',
 };
 
 var TV = [

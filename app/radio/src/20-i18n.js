@@ -7,7 +7,7 @@ var EN = {
   get_apps: 'Get the apps', foot: 'Farsel · Quran radio',
   tab_live: 'Live', tab_tv: 'Makkah & Madinah', tab_lib: 'Offline',
   s_cairo: 'Holy Quran', s_general: 'General Program', s_sawt: 'Sawt Al-Arab', s_sharq: 'Middle East',
-  s_bbc: 'BBC Arabic', s_jazeera: 'Al Jazeera',
+  s_jazeera: 'Al Jazeera',
   st_idle: 'Press play to listen live', st_conn: 'Connecting…', st_live: 'Live now',
   st_retry: 'Connection lost, reconnecting in {n} s…',
   st_offline: 'No internet. Will reconnect automatically when it returns.', st_paused: 'Paused',

@@ -198,6 +198,7 @@ function bindLive() {
 
 function playPressed() {
   var la = $('localAudio');
+  if (broadcasterOpen()) return;
   if (L.want) liveStop();
   else if (OFF.mode && !la.paused) offStop();
   else if (!navigator.onLine) offStart(false);

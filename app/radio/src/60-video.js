@@ -23,8 +23,14 @@ function openBroadcaster(st) {
   setStatus('');
 }
 
+// Its sound is out of our reach: while it is open it counts as playing, and
+// nothing of ours starts underneath it.
+function broadcasterOpen() {
+  return !$('dmBox').hidden;
+}
+
 function closeBroadcaster() {
-  if ($('dmBox').hidden) return;
+  if (!broadcasterOpen()) return;
   var frame = $('dmFrame');
   if (frame) frame.src = 'about:blank';
   show($('dmBox'), false);

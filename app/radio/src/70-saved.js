@@ -52,21 +52,30 @@ function recSub(r) {
   return who + (r.ml ? ' · ' + r.ml : '');
 }
 
+function needPack() {
+  setStatus('st_need_pack', 'warn');
+  toast(T('st_need_pack'));
+}
+
+// `auto`: the switch made for the listener, announced once a pick plays.
 function offStart(auto) {
   if (!S.saved.length) {
-    setStatus('st_need_pack', 'warn');
-    toast(T('st_need_pack'));
+    needPack();
     return;
   }
   if (L.want) liveStop(true);
   OFF.mode = true;
   showTab('live');
   OFF.recent = [];
-  var list = savedOrder(S.saved);
-  var n = nextPick(list.length, -1, OFF.recent, Math.random);
-  remember(OFF.recent, n, list.length);
-  playRow(n, true);
-  if (auto) toast(T('auto_switched'));
+  offNext(-1, auto);
+}
+
+// The offline radio's next recitation after the one at `cur` (-1: none).
+function offNext(cur, announce) {
+  var count = S.saved.length;
+  var n = nextPick(count, cur, OFF.recent, Math.random);
+  remember(OFF.recent, n, count);
+  playRow(n, true, announce);
 }
 
 // Leaves the offline radio; `quiet` keeps the status line.
@@ -90,7 +99,7 @@ function cacheOpen() {
   return caches.open(SAVED_CACHE);
 }
 
-function playRow(n, radio) {
+function playRow(n, radio, announce) {
   var list = savedOrder(S.saved);
   if (!list.length) return Promise.resolve();
   n = ((n % list.length) + list.length) % list.length;
@@ -98,7 +107,18 @@ function playRow(n, radio) {
   var gen = ++OFF.gen;
   return cacheOpen().then(function (c) { return c.match(rec.key); }).catch(function () { return null; })
     .then(function (res) {
-      if (!res) { dropSaved(rec.key); return; }
+      if (!res) {
+        // Its audio is gone (the browser cleared it, say): forget it, and the
+        // offline radio tries another, or says that nothing is left to play.
+        dropSaved(rec.key);
+        if (!radio || gen !== OFF.gen || !OFF.mode) return;
+        OFF.recent = [];
+        if (S.saved.length) { offNext(-1, announce); return; }
+        OFF.mode = false;
+        needPack();
+        drawPlaying();
+        return;
+      }
       return res.blob().then(function (blob) {
         if (gen !== OFF.gen) return;
         if (L.want) liveStop(true);
@@ -113,7 +133,9 @@ function playRow(n, radio) {
         la.src = OFF.url;
         la.volume = S.vol;
         var p = la.play();
-        if (p && p.catch) p.catch(function () { /* a gesture will start it */ });
+        var playing = function () { if (announce && gen === OFF.gen) toast(T('auto_switched')); };
+        if (p && p.then) p.then(playing, function () { /* a gesture will start it */ });
+        else playing();
         if (radio) setStatus('st_station', 'ok', { t: OFF.title + ' · ' + OFF.sub });
         drawNow();
         drawSaved();
@@ -140,9 +162,7 @@ function onLocalEnded() {
   var count = S.saved.length;
   if (!count) return;
   if (OFF.mode) {
-    var n = nextPick(count, OFF.cur, OFF.recent, Math.random);
-    remember(OFF.recent, n, count);
-    playRow(n, true);
+    offNext(OFF.cur, false);
   } else {
     playRow(OFF.cur + 1, false);
   }

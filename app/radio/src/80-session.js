@@ -23,7 +23,10 @@ function setMeta(title, artist) {
 function liveSession() {
   var st = curStation();
   setMeta(stationName(st), stationSub(st));
-  setActions({ play: function () { if (!L.want) liveStart(); }, pause: function () { if (L.want) liveStop(); } });
+  setActions({
+    play: function () { if (!L.want && !broadcasterOpen()) liveStart(); },
+    pause: function () { if (L.want) liveStop(); },
+  });
 }
 
 function savedSession() {

@@ -4,7 +4,7 @@ var UPD = { stale: false, shell: '', standalone: false };
 
 function nothingPlays() {
   var la = $('localAudio');
-  return !L.want && la.paused && !TVS.want;
+  return !L.want && la.paused && !TVS.want && !broadcasterOpen();
 }
 
 function reloadIfIdle() {
