@@ -2,7 +2,7 @@
 // whole-recording download and the page language. The build puts the
 // catalogue and the dictionaries (data.js) before this file.
 import { AUDIO_BASE, RECITERS, LATIN, SURAH_TABLE, SURAH_LATIN, DICT } from './data.js';
-import { STORE_KEY, LANGS, norm, digits, translate, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, fileNamesHtml, surahFile, esc, folderName, archiveName } from './text.js';
+import { STORE_KEY, LANGS, norm, digits, translate, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, fileNamesHtml, surahFile, esc, folderName, archiveName, openedRecord } from './text.js';
 import { buildZip } from './zip.js';
 import { archiveEntries } from './archive.js';
 
@@ -38,7 +38,7 @@ function load() {
     if (v && typeof v === 'object') {
       saved.r = typeof v.r === 'string' ? v.r : '';
       saved.m = typeof v.m === 'string' ? v.m : '';
-      saved.done = v.done && typeof v.done === 'object' && !Array.isArray(v.done) ? v.done : {};
+      saved.done = openedRecord(v.done);
       saved.lang = typeof v.lang === 'string' ? v.lang : '';
       saved.os = ['win', 'mac', 'phone'].includes(v.os) ? v.os : '';
     }

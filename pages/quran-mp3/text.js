@@ -104,6 +104,18 @@ export function fileNamesHtml(text) {
   return esc(text).replace(FILE_NAME, m => `<bdi dir="ltr" class="fname">${m}</bdi>`);
 }
 
+// The stored "opened" record: recording key -> surah numbers opened. A
+// member that is not a list of surah numbers is unreadable data and is
+// dropped on its own; the rest is kept.
+export function openedRecord(v) {
+  const out = {};
+  if (!v || typeof v !== 'object' || Array.isArray(v)) return out;
+  for (const [key, list] of Object.entries(v)) {
+    if (Array.isArray(list)) out[key] = list.filter(n => Number.isInteger(n) && n >= 1 && n <= 114);
+  }
+  return out;
+}
+
 export function surahFile(n) {
   return `${String(n).padStart(3, '0')}.mp3`;
 }

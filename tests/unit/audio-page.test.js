@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { norm, digits, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, folderName, archiveName, fileNamesHtml } from '../../pages/quran-mp3/text.js';
+import { norm, digits, ayatText, mushafsText, chooseLang, recordingLabel, kindOf, guessOs, folderName, archiveName, fileNamesHtml, openedRecord } from '../../pages/quran-mp3/text.js';
 import { crc32, dosTime } from '../../pages/quran-mp3/zip.js';
 
 const DICT = {
@@ -108,4 +108,13 @@ test('CRC-32 of known vectors, and DOS time', () => {
   const { time, date } = dosTime(new Date(2026, 2, 5, 13, 45, 59));
   assert.equal(time, 13 * 2048 + 45 * 32 + 29);
   assert.equal(date, 46 * 512 + 3 * 32 + 5);
+});
+
+test('the stored "opened" record drops its unreadable members one by one', () => {
+  const cases = [
+    [undefined, {}], [null, {}], [[1, 2], {}], ['x', {}],
+    [{ 'a/r1': [1, 18], 'b/r1': 5, 'c/r2': { 0: 1 }, 'd/r1': 'x', 'e/r1': null }, { 'a/r1': [1, 18] }],
+    [{ 'a/r1': [0, 1, 114, 115, 2.5, '3', null] }, { 'a/r1': [1, 114] }],
+  ];
+  for (const [input, want] of cases) assert.deepEqual(openedRecord(input), want, JSON.stringify(input));
 });
