@@ -113,6 +113,20 @@ test('style filter: "Other riwayat" then a reciter with Hafs and Warsh selects W
   }
 });
 
+test('a stored opened record with unreadable members keeps the readable ones', async () => {
+  const done = { 'abdul-basit-abdul-samad/r3': 5, 'mishary-rashid-alafasy/r1': [18, 'x'], 'x/r1': { 1: 2 } };
+  const { ctx, page, errors } = await openPage({ query: '?lang=en', state: { r: 'abdul-basit-abdul-samad', m: 'r3', done } });
+  try {
+    assert.equal(await page.textContent('#rec .progress p'), 'You have not opened any surah from this recording yet');
+    await page.$eval('#rec .tile[data-n="2"]', (a) => a.addEventListener('click', (e) => e.preventDefault()));
+    await page.click('#rec .tile[data-n="2"]');
+    assert.deepEqual((await stored(page)).done, { 'abdul-basit-abdul-samad/r3': [2], 'mishary-rashid-alafasy/r1': [18] });
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test('copying links: a refused clipboard shows the selected links; a partial recording counts its own surahs', async () => {
   const refuse = () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('denied')) } });
