@@ -10,6 +10,7 @@ const NET_WAIT = 5000;
 // The install list. Every entry must exist in the payload, since one missing
 // file fails the installation; commented entries are modules not written yet.
 const MODULES = [
+  'atlas.js',
   'data/adhkar.js',
   'data/cities.js',
   'data/juz.js',
@@ -111,6 +112,9 @@ function route(req, keepAlive, preload) {
   if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json')) {
     return cacheFirst(req, DATA);
   }
+  // The offline city index is not installed with the shell (it is read on
+  // first use only), but once read it stays for this build, network or not.
+  if (path.endsWith('/world-cities.txt')) return cacheFirst(req, SHELL);
   return networkFirst(req, keepAlive);
 }
 

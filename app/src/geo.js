@@ -7,6 +7,15 @@ export const REVERSE_HOST = 'https://api.bigdatacloud.net';
 export const SEARCH_HOST = 'https://geocoding-api.open-meteo.com';
 
 const NET_TIMEOUT = 7000;
+// A GPS fix named offline takes the name of the nearest indexed city up to
+// this far away; beyond it (sea, desert) the place stays unnamed.
+const NEAR_KM = 25;
+// Two candidates of one country this close are one place (the search
+// service and the offline index describe the same city slightly apart).
+const SAME_KM = 10;
+
+// The offline city index, loaded on first use only.
+const atlas = () => import('./atlas.js');
 const GPS_OPTIONS = { enableHighAccuracy: false, timeout: 15000, maximumAge: 600000 };
 
 const text = (v) => (typeof v === 'string' ? v.trim() : '');
@@ -91,6 +100,23 @@ export async function searchCity(q, lang = 'en') {
     }));
 }
 
+// City candidates from the offline index (at most 8), best match first.
+export async function searchOffline(q, lang = 'en') {
+  return (await atlas()).searchOffline(q, lang);
+}
+
+// Fetches and reads the offline index ahead of a search; never fails.
+export function warmIndex() {
+  atlas().then((a) => a.loadIndex()).catch(() => {});
+}
+
+export function samePlace(a, b) {
+  if (!a || !b || a.cc !== b.cc) return false;
+  const rad = Math.PI / 180;
+  const dx = (b.lon - a.lon) * Math.cos(((a.lat + b.lat) / 2) * rad);
+  return Math.hypot(b.lat - a.lat, dx) * 111.2 < SAME_KM;
+}
+
 export function presetCities(lang) {
   return CITIES.map((c) => ({ name: cityName(c, lang), cc: c.cc, lat: c.lat, lon: c.lon, tz: c.tz }));
 }
@@ -131,7 +157,12 @@ export async function locateMe(lang) {
   try {
     ({ name, cc } = await reverse(lat, lon, lang));
   } catch {
-    // offline or refused: the place stays unnamed, the country comes from the zone
+    // Offline or refused: the nearest indexed city names the place; with
+    // none near, it stays unnamed and the country comes from the zone.
+    try {
+      const near = await (await atlas()).nearestCity(lat, lon, NEAR_KM, lang);
+      if (near) ({ name, cc } = near);
+    } catch { /* no index either */ }
   }
   if (!cc) cc = ccFromTz(tz);
   return { name, cc, lat, lon, tz, source: 'gps' };

@@ -229,6 +229,15 @@ export function fmtNum(n) {
   }
 }
 
+// A location as one line: the place's name (or "My location") and, when it
+// says something more, the country, after the language's own comma.
+export function placeText(loc) {
+  const name = loc?.name || t('loc.current');
+  const country = countryName(loc?.cc);
+  if (!country || country === name) return name;
+  return name + (['ar', 'fa', 'ur'].includes(lang()) ? '، ' : ', ') + country;
+}
+
 export function countryName(cc) {
   if (!cc) return '';
   try {

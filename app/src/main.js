@@ -236,13 +236,21 @@ function welcome() {
   state.onboarded = true;
   save();
   const cur = lang();
+  const loc = state.location;
+  const guessed = usable(loc) && (loc.source === 'guess' || loc.source === 'old');
   const html =
     `<p class="lead">${esc(t('welcome.p'))}</p>` +
     `<label class="field"><span class="lbl">${esc(t('set.language'))}</span><select id="welcomeLang">` +
     LANGS.map((l) => `<option value="${l.code}" lang="${l.code}"${l.code === cur ? ' selected' : ''}>${esc(l.name)}</option>`).join('') +
     '</select></label>' +
-    `<button type="button" class="btn primary block" data-act="gps">${ICON.gps}<span>${esc(t('loc.use_gps'))}</span></button>` +
-    `<button type="button" class="btn block" data-act="city">${ICON.pin}<span>${esc(t('loc.choose'))}</span></button>` +
+    (guessed
+      ? `<section class="guess" aria-labelledby="welcomeQ"><h3 class="sub" id="welcomeQ">${esc(t('loc.is_this'))}</h3>` +
+        `<p class="guess-place">${ICON.pin}<b>${esc(M.i18n.placeText(loc))}</b></p>` +
+        `<div class="guess-act"><button type="button" class="btn primary" data-act="yes">${ICON.check}<span>${esc(t('loc.confirm'))}</span></button>` +
+        `<button type="button" class="btn" data-act="city">${ICON.search}<span>${esc(t('loc.choose'))}</span></button></div></section>` +
+        `<button type="button" class="btn block" data-act="gps">${ICON.gps}<span>${esc(t('loc.use_gps'))}</span></button>`
+      : `<button type="button" class="btn primary block" data-act="gps">${ICON.gps}<span>${esc(t('loc.use_gps'))}</span></button>` +
+        `<button type="button" class="btn block" data-act="city">${ICON.pin}<span>${esc(t('loc.choose'))}</span></button>`) +
     `<p class="hint center">${esc(t('welcome.note'))}</p>`;
   sheet(t('welcome.title'), html, (body, close) => {
     $('#welcomeLang', body).addEventListener('change', async (e) => {
@@ -250,11 +258,18 @@ function welcome() {
       welcome();
       $('#welcomeLang')?.focus({ preventScroll: true });
     });
-    body.addEventListener('click', (e) => {
+    body.addEventListener('click', async (e) => {
       const act = e.target.closest('[data-act]')?.dataset.act;
-      if (act === 'gps') {
+      if (act === 'yes') {
+        // The guess is now the user's own choice: the home banner goes.
+        state.location = { ...state.location, source: 'city' };
+        save();
         close();
-        M.sheets.useGps(api);
+        render();
+      } else if (act === 'gps') {
+        close();
+        // Without a position the user still needs a place: the city list.
+        if (!(await M.sheets.useGps(api))) M.sheets.openLocation(api);
       } else if (act === 'city') {
         close();
         M.sheets.openLocation(api);

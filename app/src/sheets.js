@@ -2,15 +2,19 @@
 // and calculation settings, plus the GPS flow itself.
 import { state, save, PRAYERS } from './store.js';
 import { t, lang, LANGS, countryName } from './i18n.js';
-import { locateMe, searchCity, presetCities } from './geo.js';
+import { locateMe, searchCity, searchOffline, warmIndex, samePlace, presetCities } from './geo.js';
 import { METHOD_IDS, methodFor, activeMadhab } from './prayer.js';
 import { esc, $, ICON, haptic, toast, sheet } from './ui.js';
 
 const SEARCH_DELAY = 350;
+// How long the online search has before the offline index answers alone.
+const SEARCH_SLOW = 1500;
+const MAX_RESULTS = 10;
 const OFFSET_MAX = 60;
 
 const GPS_ERRORS = { denied: 'loc.denied', unsupported: 'loc.unsupported' };
 
+// Resolves to whether a position was found and stored.
 export async function useGps(api, close) {
   toast(t('loc.finding'));
   let loc;
@@ -18,13 +22,14 @@ export async function useGps(api, close) {
     loc = await locateMe(lang());
   } catch (e) {
     toast(t(GPS_ERRORS[e?.message] || 'loc.failed'));
-    return;
+    return false;
   }
   state.location = loc;
   save();
   if (typeof close === 'function') close();
   api.refresh();
   toast(loc.name ? t('loc.found', { city: loc.name }) : t('loc.found_plain'));
+  return true;
 }
 
 const sep = () => (['ar', 'fa', 'ur'].includes(lang()) ? '، ' : ', ');
@@ -57,6 +62,8 @@ export function openLocation(api) {
     `<div class="list">${presets.map((c, i) => cityRow(c, i, 'preset')).join('')}</div>`;
 
   sheet(t('loc.title'), html, (body, close) => {
+    // A search may come: have the offline index ready for it.
+    warmIndex();
     const box = $('#locResults', body);
     const input = $('#locQ', body);
 
@@ -68,17 +75,37 @@ export function openLocation(api) {
       api.refresh();
     };
 
-    const run = async (q) => {
+    // Asks the online search and the offline index at once. The online
+    // answer comes first; the index's places join it, without the ones it
+    // already holds, once it has answered, failed or taken too long. Rows
+    // are only ever added below those shown.
+    const run = (q) => {
       const mine = ++seq;
+      let online = null;   // the answer, or 'failed'
+      let offline = null;  // the index's places (none when it cannot be read)
+      let waited = false;  // the online search has had its time
+      results = [];
       box.innerHTML = note('common.loading');
-      try {
-        const found = await searchCity(q, lang());
+      const add = (list) => {
+        for (const c of list) {
+          const twin = results.find((r) => samePlace(r, c));
+          if (twin) {
+            if (!twin.tz && c.tz) twin.tz = c.tz;
+          } else if (results.length < MAX_RESULTS) {
+            results.push(c);
+          }
+        }
+      };
+      const show = () => {
         if (mine !== seq) return;
-        results = found;
-        box.innerHTML = found.length ? found.map((c, i) => cityRow(c, i, 'result')).join('') : note('loc.no_results');
-      } catch {
-        if (mine === seq) box.innerHTML = note('loc.search_offline');
-      }
+        if (Array.isArray(online)) add(online);
+        if (offline && (online !== null || waited)) add(offline);
+        if (results.length) box.innerHTML = results.map((c, i) => cityRow(c, i, 'result')).join('');
+        else if (online !== null && offline !== null) box.innerHTML = note(online === 'failed' ? 'loc.search_offline' : 'loc.no_results');
+      };
+      searchCity(q, lang()).then((found) => { online = found; }, () => { online = 'failed'; }).then(show);
+      searchOffline(q, lang()).then((found) => { offline = found; }, () => { offline = []; }).then(show);
+      setTimeout(() => { waited = true; show(); }, SEARCH_SLOW);
     };
 
     input.addEventListener('input', () => {

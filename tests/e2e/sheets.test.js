@@ -38,13 +38,17 @@ test('city search: debounced, only the newest answer shows, failures and empty a
 
     // "Ca" starts a slow search; "Cai" typed before it answers wins.
     await input.pressSequentially('a');
-    await page.waitForFunction(() => document.querySelector('#locResults .row'));
-    assert.deepEqual(await rows(page), [EN['common.loading']]);
+    const firstRow = await page.waitForFunction(() => document.querySelector('#locResults .row')?.textContent);
+    assert.equal(await firstRow.jsonValue(), EN['common.loading']);
     await input.pressSequentially('i');
     await page.waitForFunction(() => document.querySelector('#locResults .row b')?.textContent === 'Cairo');
     await page.waitForTimeout(1200); // the "Ca" answer has arrived by now
     assert.deepEqual(asked, ['Ca', 'Cai']);
-    assert.deepEqual(await rows(page), ['CairoCairo Governorate, Egypt']);
+    // The service's answer first; the offline index adds its own places
+    // below it, without a second Cairo.
+    const found = await rows(page);
+    assert.equal(found[0], 'CairoCairo Governorate, Egypt');
+    assert.ok(found.length > 1 && !found.includes('CairoEgypt') && !found.some((r) => /Casablanca/.test(r)), found.join(' | '));
 
     // Fast typing makes one request, 350 ms after the last key.
     asked.length = 0;
@@ -54,8 +58,9 @@ test('city search: debounced, only the newest answer shows, failures and empty a
     assert.deepEqual(asked, ['Qqq']);
     assert.deepEqual(await rows(page), [EN['loc.no_results']]);
 
-    // A failing search says so and leaves the presets usable.
-    await input.fill('Zanzibar');
+    // A failing search that the offline index cannot answer either says so
+    // and leaves the presets usable.
+    await input.fill('Xqzt');
     await page.waitForFunction((t) => document.querySelector('#locResults .row')?.textContent === t, EN['loc.search_offline']);
 
     // Deleting back below two characters empties the list, and an answer
@@ -74,6 +79,38 @@ test('city search: debounced, only the newest answer shows, failures and empty a
     const rec = await stored(page, (r) => r.location.name === 'Cairo');
     assert.deepEqual(rec.location, { name: 'Cairo', cc: 'EG', lat: 30.06263, lon: 31.24967, tz: 'Africa/Cairo', source: 'city' });
     assert.match(await page.locator('#view [data-act="loc"]').textContent(), /Cairo, Egypt/);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('offline: the city index answers the search, read only once the location sheet opens', async () => {
+  const fetched = [];
+  const { ctx, page } = await openApp(browser, host, { routes: [[SEARCH, (route) => route.abort('internetdisconnected')]] });
+  page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+  try {
+    await page.waitForTimeout(300);
+    assert.ok(!fetched.some((p) => p.endsWith('world-cities.txt')), 'not read at start');
+    await page.click('#view [data-act="loc"]');
+    const input = page.locator('#locQ');
+    // query -> the first row's name: any case, no diacritics, Arabic letter
+    // forms, a town of under 20,000 people typed in full
+    const cases = [
+      ['Kano', 'Kano'], ['kano', 'Kano'], ['Lahore', 'Lahore'], ['Dar es Salaam', 'Dar es Salaam'],
+      ['Sao Paulo', 'São Paulo'], ['القاهرة', 'Cairo'], ['الاسكندريه', 'Alexandria'], ['Puerto Aysen', 'Puerto Aysén'],
+    ];
+    for (const [q, first] of cases) {
+      await input.fill(q);
+      await page.waitForFunction(([name, q]) => document.querySelector('#locQ').value === q &&
+        document.querySelector('#locResults .row b')?.textContent === name, [first, q]);
+    }
+    assert.equal(fetched.filter((p) => p.endsWith('world-cities.txt')).length, 1);
+    // Choosing an offline place stores it with the index's zone.
+    await input.fill('Kano');
+    await page.waitForFunction(() => document.querySelector('#locResults .row b')?.textContent === 'Kano');
+    await page.click('#locResults [data-result="0"]');
+    const rec = await stored(page, (r) => r.location.name === 'Kano');
+    assert.deepEqual(rec.location, { name: 'Kano', cc: 'NG', lat: 12, lon: 8.52, tz: 'Africa/Lagos', source: 'city' });
   } finally {
     await ctx.close();
   }
@@ -120,6 +157,30 @@ test('GPS granted: named by reverse geocoding, device zone kept, sheet closed', 
     assert.equal(await page.locator('#view [data-act="gps"]').count(), 0);
   } finally {
     await ctx.close();
+  }
+});
+
+test('GPS offline: named after the nearest indexed city within 25 km, unnamed at sea', async () => {
+  // fix -> toast, stored record and the home chip (the device zone stays;
+  // with no city near, the country comes from it)
+  const cases = [
+    [12.05, 8.56, EN['loc.found'].replace('{city}', 'Kano'), { name: 'Kano', cc: 'NG' }, 'Kano, Nigeria'],
+    [33.5, 18.0, EN['loc.found_plain'], { name: '', cc: 'SA' }, `${EN['loc.current']}, Saudi Arabia`],
+  ];
+  for (const [latitude, longitude, toast, place, chip] of cases) {
+    const { ctx, page } = await openApp(browser, host, {
+      context: { permissions: ['geolocation'], geolocation: { latitude, longitude } },
+      routes: [[REVERSE, (route) => route.abort('internetdisconnected')]],
+    });
+    try {
+      await page.click('#view [data-act="gps"]');
+      await page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, toast);
+      const rec = await stored(page, (r) => r.location.source === 'gps');
+      assert.deepEqual(rec.location, { ...place, lat: latitude, lon: longitude, tz: 'Asia/Riyadh', source: 'gps' });
+      assert.equal(await page.locator('#view [data-act="loc"]').textContent(), chip);
+    } finally {
+      await ctx.close();
+    }
   }
 });
 

@@ -15,6 +15,8 @@ test('first start: welcome once, guessed location, switch to Arabic and back', a
     let rec = await stored(page, (r) => r.onboarded && r.location);
     assert.equal(rec.lang, 'en');
     assert.deepEqual(rec.location, { name: 'Makkah', cc: 'SA', lat: 21.4225, lon: 39.8262, tz: 'Asia/Riyadh', source: 'guess' });
+    assert.equal(await page.locator('.sheet .guess h3').textContent(), EN['loc.is_this']);
+    assert.equal(await page.locator('.sheet .guess-place').textContent(), 'Makkah, Saudi Arabia');
     assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
     assert.equal(await page.title(), 'Farsel');
 
@@ -49,7 +51,7 @@ test('first start: welcome once, guessed location, switch to Arabic and back', a
   }
 });
 
-test('welcome buttons lead to the location sheet and the GPS flow', async () => {
+test('welcome buttons lead to the location sheet and the GPS flow; a denied GPS opens the city list', async () => {
   const { ctx, page } = await openApp(browser, host, { onboarded: false });
   try {
     await page.click('.sheet [data-act="city"]');
@@ -61,10 +63,48 @@ test('welcome buttons lead to the location sheet and the GPS flow', async () => 
   const gps = await openApp(browser, host, { onboarded: false, context: { permissions: [] } });
   try {
     await gps.page.click('.sheet [data-act="gps"]');
-    assert.equal(await gps.page.locator('.sheet-wrap').count(), 0);
     await gps.page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, EN['loc.denied']);
+    await gps.page.waitForFunction((t) => document.querySelector('.sheet-hd h2')?.textContent === t, EN['loc.title']);
+    assert.equal(await gps.page.locator('.sheet [data-preset]').count(), 31);
+    assert.equal((await stored(gps.page)).location.source, 'guess');
   } finally {
     await gps.ctx.close();
+  }
+});
+
+test('first start away from the presets: the place of the device zone, confirmed in the welcome sheet', async () => {
+  // device zone and browser language -> the interface language and the
+  // place line the welcome sheet shows
+  const cases = [
+    ['Asia/Dhaka', 'en-US', 'en', 'Dhaka, Bangladesh'],
+    ['Africa/Lagos', 'ha-NG', 'ha', 'Lagos, Nigeria'],
+    ['America/Chicago', 'en-US', 'en', 'Chicago, United States'],
+  ];
+  for (const [timezoneId, locale, lang, line] of cases) {
+    const { ctx, page } = await openApp(browser, host, { onboarded: false, context: { timezoneId, locale } });
+    try {
+      await page.waitForSelector('.sheet .guess-place');
+      assert.equal(await page.getAttribute('html', 'lang'), lang);
+      assert.equal(await page.locator('.sheet .guess-place').textContent(), line, timezoneId);
+      // The home banner stays until the place is confirmed.
+      assert.equal(await page.locator('#view .banner').count(), 1);
+    } finally {
+      await ctx.close();
+    }
+  }
+
+  const { ctx, page } = await openApp(browser, host, { onboarded: false, context: { timezoneId: 'Asia/Dhaka' } });
+  try {
+    await page.click('.sheet [data-act="yes"]');
+    assert.equal(await page.locator('.sheet-wrap').count(), 0);
+    const rec = await stored(page, (r) => r.location.source === 'city');
+    assert.equal(rec.location.name, 'Dhaka');
+    assert.equal(rec.location.cc, 'BD');
+    assert.ok(Math.abs(rec.location.lat - 23.81) < 0.5 && Math.abs(rec.location.lon - 90.41) < 0.5);
+    assert.equal(await page.locator('#view .banner').count(), 0);
+    assert.match(await page.locator('#view [data-act="loc"]').textContent(), /^Dhaka, Bangladesh$/);
+  } finally {
+    await ctx.close();
   }
 });
 

@@ -18,7 +18,7 @@ const NAMESPACES = {
   prayer: `fajr sunrise dhuhr asr maghrib isha`,
   home: `next next_tag at no_times no_times_p locate_h locate_p`,
   loc: `
-    title set choose current use_gps gps_note search presets no_results
+    title set choose is_this confirm current use_gps gps_note search presets no_results
     search_offline finding found found_plain denied unsupported failed`,
   calc: `
     title method auto_tag auto auto_note auto_note_plain madhab madhab_auto
@@ -60,7 +60,7 @@ const NAMESPACES = {
     title location notifications compass ask granted denied default unknown
     unsupported`,
   upd: `check check_p checking latest applying fail`,
-  about: `title p quran calc audio font version reset reset_q`,
+  about: `title p quran calc audio font cities version reset reset_q`,
   welcome: `title p note`,
   more: `title`,
   fx: `
@@ -89,8 +89,8 @@ const load = (file) => JSON.parse(readFileSync(new URL(file, DIR), 'utf8'));
 const files = readdirSync(DIR).filter((f) => f.endsWith('.json')).sort();
 const en = load('en.json');
 
-test('the key list has 298 distinct keys', () => {
-  assert.equal(KEYS.length, 298);
+test('the key list has 301 distinct keys', () => {
+  assert.equal(KEYS.length, 301);
   assert.equal(new Set(KEYS).size, KEYS.length);
 });
 

@@ -4,7 +4,7 @@
 // which the More view reuses for all prayers at once.
 import { state, save, PRAYERS, SOUND_IDS } from '../store.js';
 import {
-  t, fmtTime, fmtDate, fmtHijri, fmtCountdown, countryName, isRTL, LANGS, lang,
+  t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
 import { compute, activeMethod } from '../prayer.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
@@ -24,17 +24,9 @@ let phaseKey = '';    // next key + current key of that result
 let cdText = null;    // the countdown's text node, the only thing the tick writes
 let arcDyn = null;    // the arc's moving part, redrawn once a minute
 
-const RTL_SEP = ['ar', 'fa', 'ur'];
 
 export function soundLabel(id) {
   return t(`sound.${String(id).replace(/^adhan-/, '')}`);
-}
-
-function placeText(loc) {
-  const name = loc.name || t('loc.current');
-  const country = countryName(loc.cc);
-  if (!country || country === name) return name;
-  return name + (RTL_SEP.includes(lang()) ? '، ' : ', ') + country;
 }
 
 function header(text) {

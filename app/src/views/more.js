@@ -241,6 +241,7 @@ function aboutGroup() {
     credit('about.calc', `${ext(ADHAN_JS, 'adhan-js')} (MIT)`) +
     credit('about.audio', ext('audio/sources.json', 'sources.json')) +
     credit('about.font', `${ext('fonts/amiri-license.txt', 'Amiri')} (OFL)`) +
+    credit('about.cities', `${ext('cities-source.txt', 'GeoNames')} (CC BY)`) +
     `</ul><p class="muted m-ver">${esc(t('about.version', { v: VERSION }))}</p></div>` +
     `<button type="button" class="btn-text danger" data-act="reset">${ICON.trash}<span>${esc(t('about.reset'))}</span></button>`);
 }
