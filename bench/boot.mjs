@@ -2,6 +2,9 @@
 // view element, in headless Chromium against the real host on loopback.
 // Two cases: a first visit (fresh profile, no worker) and a visit once the
 // service worker controls the page. Prints the median of N runs of each.
+// Also lists what a first visit requests until its start-up is over (and a
+// second after), and fails if that includes a file that only a later action
+// needs: the offline city index and its module.
 //
 //   node bench/boot.mjs [runs]      (default 15; needs build/farsel)
 // With FARSEL_URL set, the payload served there is measured instead of a
@@ -14,6 +17,8 @@
 import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
+// Read on a search or a GPS fix without a network, never at start.
+const NOT_AT_START = [/\/world-cities\.txt$/, /\/atlas\.js$/];
 
 // Notes when "#view" first gets content, and the frame that follows it.
 const PROBE = () => {
@@ -50,6 +55,25 @@ const browser = await launchBrowser({
   args: [...CHROMIUM_ARGS, '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'],
 });
 try {
+  {
+    const ctx = await newContext(browser);
+    const page = await ctx.newPage();
+    const asked = [];
+    // The worker's own requests (its install list) are the context's too.
+    ctx.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(host.url);
+    await page.waitForSelector('#app[data-ready]', { timeout: 15000 });
+    await page.waitForTimeout(1000);
+    await ctx.close();
+    const paths = [...new Set(asked)];
+    const early = paths.filter((p) => NOT_AT_START.some((re) => re.test(p)));
+    console.log(`first visit requests ${asked.length} (${paths.length} distinct): ${paths.join(' ')}`);
+    if (early.length) {
+      console.log(`read at start, though only a later action needs it: ${early.join(' ')}`);
+      process.exitCode = 1;
+    }
+  }
+
   const first = [];
   for (let i = 0; i < RUNS; i++) {
     const ctx = await newContext(browser);

@@ -11,9 +11,11 @@
 //   node tools/build-cities.mjs
 //
 // Format, UTF-8 text: the digest line; a line with the zone names, separated
-// by blanks; then one place a line, tab-separated:
+// by blanks; then one place a line, tab-separated (app/src/atlas.js reads
+// and writes them):
 //   name, country code, latitude, longitude, zone (index into the zone line),
-//   population, Arabic name, other name (the package's, where a preset renamed it)
+//   population, Arabic name, other name (the package's, where a preset renamed
+//   it), search keys (the folded names, where folding changes them)
 // Empty trailing fields are left out.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
@@ -21,7 +23,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 import { CITIES } from '../app/src/data/cities.js';
-import { fold } from '../app/src/atlas.js';
+import { fold, indexLine } from '../app/src/atlas.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(import.meta.url);
@@ -119,9 +121,7 @@ function build(stamp) {
   const rows = places.map((p) => {
     // Presets keep their exact coordinates; the rest to a hundredth of a degree.
     const preset = CITIES.some((c) => c.lat === p.lat && c.lon === p.lon);
-    const fields = [p.name, p.cc, preset ? p.lat : round(p.lat), preset ? p.lon : round(p.lon), index.get(p.tz), p.pop, p.ar, p.alt];
-    while (fields.at(-1) === '') fields.pop();
-    return fields.join('\t');
+    return indexLine(preset ? p : { ...p, lat: round(p.lat), lon: round(p.lon) }, index.get(p.tz));
   });
   return { text: `${stamp}\n${zones.join(' ')}\n${rows.join('\n')}\n`, count: places.length, zones: zones.length };
 }

@@ -31,8 +31,16 @@ export function fold(text) {
     .trim();
 }
 
+// The folded names a place is found by: its name, Arabic name and other name.
+export const searchKeys = (name, ar, alt) => [name, ar, alt].filter(Boolean).map(fold);
+
+// What the keys are when the index leaves them out: the names in lower case.
+const plainKeys = (name, ar, alt) => [name, ar, alt].filter(Boolean).map((n) => n.toLowerCase());
+
 // One place a line (see tools/build-cities.mjs): name, country, latitude,
-// longitude, zone index, population, Arabic name, other name.
+// longitude, zone index, population, Arabic name, other name, and the search
+// keys, "|"-separated, where they are not just the names in lower case (the
+// build folds them, so that reading the index folds nothing).
 export function parseIndex(text) {
   const lines = text.split('\n');
   const zones = (lines[1] || '').split(' ');
@@ -41,13 +49,23 @@ export function parseIndex(text) {
     const f = lines[i].split('\t');
     if (f.length < 6) continue;
     const ar = f[6] || '';
-    const alt = f[7] || '';
-    places.push({
-      name: f[0], cc: f[1], lat: +f[2], lon: +f[3], tz: zones[+f[4]] || '', pop: +f[5], ar,
-      keys: [fold(f[0]), ...(ar ? [fold(ar)] : []), ...(alt ? [fold(alt)] : [])],
-    });
+    let keys;
+    if (f[8]) keys = f[8].split('|');
+    else if (f.length < 7) keys = [f[0].toLowerCase()];  // most places: a name alone
+    else keys = plainKeys(f[0], ar, f[7]);
+    places.push({ name: f[0], cc: f[1], lat: +f[2], lon: +f[3], tz: zones[+f[4]] || '', pop: +f[5], ar, keys });
   }
   return places;
+}
+
+// The line of a place in the index (the build writes them).
+export function indexLine(p, zone) {
+  const keys = searchKeys(p.name, p.ar, p.alt);
+  const plain = plainKeys(p.name, p.ar, p.alt);
+  const fields = [p.name, p.cc, p.lat, p.lon, zone, p.pop, p.ar || '', p.alt || '',
+    keys.join('|') === plain.join('|') ? '' : keys.join('|')];
+  while (fields.at(-1) === '') fields.pop();
+  return fields.join('\t');
 }
 
 // Resolves to the places; a failed load is tried again at the next call.

@@ -21,7 +21,7 @@ function indexText(rows) {
   const zones = [...new Set(rows.map((r) => r[4]))];
   return `fixture\n${zones.join(' ')}\n` +
     rows.map(([name, cc, lat, lon, tz, pop, ar = '', alt = '']) =>
-      [name, cc, lat, lon, zones.indexOf(tz), pop, ar, alt].join('\t').replace(/\t+$/, '')).join('\n') + '\n';
+      atlas.indexLine({ name, cc, lat, lon, pop, ar, alt }, zones.indexOf(tz))).join('\n') + '\n';
 }
 
 const FIXTURE = indexText([
