@@ -28,6 +28,7 @@ const MODULES = [
   'sheets.js',
   'spoken.js',
   'store.js',
+  'timetable.js',
   'ui.js',
   'update.js',
   'vendor/adhan.js',

@@ -142,13 +142,18 @@ export function localYMD(now, tz) {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate());
 }
 
-// The official Umm al-Qura month of a calendar date (only its year, month
-// and day matter). Read at UTC noon so the device's zone plays no part.
+// The official Umm al-Qura date of a calendar date (only its year, month
+// and day matter), as numbers; read at UTC noon so the device's zone plays
+// no part. Null where the platform lacks the calendar.
 let umalqura = null;
-export function ummAlQuraMonth(day) {
-  umalqura ||= new Intl.DateTimeFormat('en-u-ca-islamic-umalqura', { timeZone: 'UTC', month: 'numeric' });
-  const noon = Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 12);
-  return Number(umalqura.formatToParts(noon).find((p) => p.type === 'month')?.value);
+export function ummAlQuraDate(day) {
+  umalqura ||= new Intl.DateTimeFormat('en-u-ca-islamic-umalqura-nu-latn', {
+    timeZone: 'UTC', year: 'numeric', month: 'numeric', day: 'numeric',
+  });
+  if (umalqura.resolvedOptions().calendar !== 'islamic-umalqura') return null;
+  const parts = umalqura.formatToParts(Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 12));
+  const get = (type) => parseInt(parts.find((p) => p.type === type)?.value, 10);
+  return { year: get('year'), month: get('month'), day: get('day') };
 }
 
 function params(s, day) {
@@ -156,7 +161,7 @@ function params(s, day) {
   const p = METHODS[id]();
   // Umm al-Qura: isha 120 minutes after maghrib in Ramadan, by the official
   // calendar (never the user's Hijri adjustment).
-  if (id === 'UmmAlQura' && ummAlQuraMonth(day) === 9) p.ishaInterval = 120;
+  if (id === 'UmmAlQura' && ummAlQuraDate(day)?.month === 9) p.ishaInterval = 120;
   p.madhab = madhabOf(s) === 'hanafi' ? Madhab.Hanafi : Madhab.Shafi;
   p.highLatitudeRule = HighLatitudeRule.recommended(coords(s.location));
   p.adjustments = { ...p.adjustments };

@@ -29,6 +29,9 @@ export function defaults() {
     method: 'auto',
     madhab: 'auto',
     offsets: perPrayer(() => 0),
+    hijriAdjust: 0,         // days, -2..+2, for places that follow a local sighting
+    hijriMaghrib: false,    // the Hijri date turns at maghrib rather than midnight
+    imsak: 10,              // minutes before fajr, 0..20
     sounds: perPrayer(defaultSound),
     haptics: true,
     fontQuran: 1,
@@ -65,6 +68,10 @@ function merge(stored) {
     rec[f] = isObj(stored[f]) ? { ...base[f], ...stored[f] } : base[f];
   }
   rec.fired = isObj(stored.fired) ? stored.fired : {};
+  const within = (v, lo, hi) => Number.isInteger(v) && v >= lo && v <= hi;
+  if (!within(rec.hijriAdjust, -2, 2)) rec.hijriAdjust = base.hijriAdjust;
+  if (typeof rec.hijriMaghrib !== 'boolean') rec.hijriMaghrib = base.hijriMaghrib;
+  if (!within(rec.imsak, 0, 20)) rec.imsak = base.imsak;
   for (const p of PRAYERS) {
     if (!SOUND_IDS.includes(rec.sounds[p])) rec.sounds[p] = base.sounds[p];
   }

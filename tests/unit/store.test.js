@@ -63,6 +63,22 @@ test('stored sub-records of the wrong kind keep their defaults', async () => {
   assert.deepEqual(state.fired, {});
 });
 
+test('the Hijri and Ramadan settings: defaults, and stored values out of range repaired', async () => {
+  const cases = [
+    // stored, read back
+    [{}, { hijriAdjust: 0, hijriMaghrib: false, imsak: 10 }],
+    [{ hijriAdjust: -2, hijriMaghrib: true, imsak: 0 }, { hijriAdjust: -2, hijriMaghrib: true, imsak: 0 }],
+    [{ hijriAdjust: 2, imsak: 20 }, { hijriAdjust: 2, hijriMaghrib: false, imsak: 20 }],
+    [{ hijriAdjust: 3, hijriMaghrib: 'yes', imsak: 21 }, { hijriAdjust: 0, hijriMaghrib: false, imsak: 10 }],
+    [{ hijriAdjust: 1.5, hijriMaghrib: 1, imsak: '5' }, { hijriAdjust: 0, hijriMaghrib: false, imsak: 10 }],
+  ];
+  for (const [stored, want] of cases) {
+    const { state } = await fresh({ farsel_v2: stored });
+    const got = { hijriAdjust: state.hijriAdjust, hijriMaghrib: state.hijriMaghrib, imsak: state.imsak };
+    assert.deepEqual(got, want, JSON.stringify(stored));
+  }
+});
+
 test('unreadable or foreign stored data counts as nothing stored', async () => {
   for (const bad of ['{not json', '42', '"text"', '[1,2]', 'null']) {
     const { state } = await fresh({ farsel_v2: bad, farsel_legacy_settings: { theme: 'light' } });
