@@ -35,6 +35,7 @@ const MODULES = [
   'views/adhkar.js',
   'views/currency.js',
   'views/home.js',
+  'views/month.js',
   'views/more.js',
   'views/qibla.js',
   'views/quran.js',

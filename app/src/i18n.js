@@ -203,8 +203,7 @@ export function fmtDate(date, tz) {
   }
 }
 
-export function fmtHijri(date, tz) {
-  const opts = { day: 'numeric', month: 'long', year: 'numeric' };
+export function fmtHijri(date, tz, opts = { day: 'numeric', month: 'long', year: 'numeric' }) {
   try {
     const f = dtf(`${baseLocale()}-u-ca-islamic-umalqura-nu-latn`, tz ? { ...opts, timeZone: tz } : opts);
     // A platform without the calendar quietly gives a Gregorian date instead.

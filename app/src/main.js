@@ -28,6 +28,7 @@ const LOAD = {
   adhkar: () => import('./views/adhkar.js'),
   more: () => import('./views/more.js'),
   currency: () => import('./views/currency.js'),
+  month: () => import('./views/month.js'),
 };
 let rest = null;         // the promise of every module not needed for the first drawing
 const TABS = [
@@ -171,6 +172,7 @@ function go(target) {
   }
   if (id === 'adhkar') safe(() => VIEWS.adhkar.open?.(sub || ''));
   else if (id === 'quran') safe(() => VIEWS.quran.open?.(sub || 'surahs'));
+  else if (id === 'month') safe(() => VIEWS.month.open?.());
   if (location.hash === '#' + id) show(id);
   else location.hash = id;
 }
@@ -209,7 +211,7 @@ function render() {
 function drawTabs() {
   const { t } = M.i18n;
   const { esc, ICON } = M.ui;
-  const on = cur === 'currency' ? 'home' : cur;
+  const on = cur === 'currency' || cur === 'month' ? 'home' : cur;
   const html = `<div class="brand" aria-hidden="true"><img src="icon.svg" alt="" width="32" height="32"><span>${esc(t('app.name'))}</span></div>` +
     TABS.map(([id, icon, key]) =>
       `<a href="#${id}" data-tab="${id}"${id === on ? ' aria-current="page"' : ''}>${ICON[icon]}<span>${esc(t(key))}</span></a>`).join('');

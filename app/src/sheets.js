@@ -1,9 +1,10 @@
 // The sheets several views open: location (GPS, search, presets), language
 // and calculation settings, plus the GPS flow itself.
-import { state, save, PRAYERS } from './store.js';
+import { state, save, PRAYERS, defaults } from './store.js';
 import { t, lang, LANGS, countryName } from './i18n.js';
 import { locateMe, searchCity, searchOffline, warmIndex, samePlace, presetCities } from './geo.js';
 import { METHOD_IDS, methodFor, activeMadhab } from './prayer.js';
+import { HIJRI_ADJUST_MAX, IMSAK_MAX } from './timetable.js';
 import { esc, $, ICON, haptic, toast, sheet } from './ui.js';
 
 const SEARCH_DELAY = 350;
@@ -154,6 +155,17 @@ const offsetOf = (p) => {
 
 const signed = (n) => (n > 0 ? `+${n}` : String(n));
 
+// The other whole-number settings of this sheet and their ranges.
+const STEPPED = { hijriAdjust: [-HIJRI_ADJUST_MAX, HIJRI_ADJUST_MAX], imsak: [0, IMSAK_MAX] };
+const steppedOf = (k) => (Number.isInteger(state[k]) ? state[k] : defaults()[k]);
+
+function stepper(attr, label, value) {
+  return `<div class="row" role="group" aria-label="${esc(label)}"><span class="row-main">${esc(label)}</span>` +
+    `<span class="stepper"><button type="button" class="icon-btn sm" ${attr} data-step="-1" aria-label="-1">${ICON.minus}</button>` +
+    `<b dir="ltr">${esc(value)}</b>` +
+    `<button type="button" class="icon-btn sm" ${attr} data-step="1" aria-label="+1">${ICON.plus}</button></span></div>`;
+}
+
 function seg(name, label, opts, chosen) {
   return `<fieldset class="field"><legend>${esc(label)}</legend><div class="seg">` +
     opts.map(([v, text]) =>
@@ -181,19 +193,21 @@ function calcBody() {
     seg('hour12', t('set.time_format'), [['auto', t('set.auto')], ['12', '12'], ['24', '24']], state.hour12) +
     `<fieldset class="field"><legend>${esc(t('calc.offsets'))}</legend>` +
     `<p class="hint">${esc(t('calc.offsets_note'))}</p><div class="list offsets">` +
-    PRAYERS.map((p) => {
-      const name = t('prayer.' + p);
-      return `<div class="row" role="group" aria-label="${esc(name)}"><span class="row-main">${esc(name)}</span>` +
-        `<span class="stepper"><button type="button" class="icon-btn sm" data-p="${p}" data-step="-1" aria-label="-1">${ICON.minus}</button>` +
-        `<b dir="ltr">${esc(signed(offsetOf(p)))}</b>` +
-        `<button type="button" class="icon-btn sm" data-p="${p}" data-step="1" aria-label="+1">${ICON.plus}</button></span></div>`;
-    }).join('') +
-    '</div></fieldset>'
+    PRAYERS.map((p) => stepper(`data-p="${p}"`, t('prayer.' + p), signed(offsetOf(p)))).join('') +
+    '</div></fieldset>' +
+    `<fieldset class="field"><legend>${esc(t('calc.hijri'))}</legend>` +
+    `<p class="hint">${esc(t('calc.hijri_note'))}</p><div class="list hijri-set">` +
+    stepper('data-k="hijriAdjust"', t('calc.hijri_adjust'), signed(steppedOf('hijriAdjust'))) +
+    `<label class="row"><span class="row-main">${esc(t('calc.hijri_maghrib'))}</span>` +
+    `<input type="checkbox" role="switch" class="switch" id="calcMaghrib"${state.hijriMaghrib === true ? ' checked' : ''}></label>` +
+    stepper('data-k="imsak"', t('calc.imsak'), String(steppedOf('imsak'))) +
+    '</div></fieldset>' +
+    `<button type="button" class="btn block" data-act="month">${ICON.calendar}<span>${esc(t('month.title'))}</span></button>`
   );
 }
 
 export function openCalc(api) {
-  sheet(t('calc.title'), calcBody(), (body) => {
+  sheet(t('calc.title'), calcBody(), (body, close) => {
     // Redraw from the settings, keep the keyboard where it was, and let the
     // view beneath show the new times at once.
     const redraw = (focusSel) => {
@@ -207,6 +221,10 @@ export function openCalc(api) {
         state.method = el.value;
         save();
         redraw('#calcMethod');
+      } else if (el.id === 'calcMaghrib') {
+        state.hijriMaghrib = el.checked;
+        save();
+        redraw('#calcMaghrib');
       } else if (el.name === 'madhab' || el.name === 'hour12') {
         state[el.name] = el.value;
         save();
@@ -214,8 +232,22 @@ export function openCalc(api) {
       }
     });
     body.addEventListener('click', (e) => {
+      if (e.target.closest('[data-act="month"]')) {
+        close();
+        api.go('month');
+        return;
+      }
       const b = e.target.closest('button[data-step]');
       if (!b) return;
+      const k = b.dataset.k;
+      if (k) {
+        const [lo, hi] = STEPPED[k];
+        state[k] = Math.max(lo, Math.min(hi, steppedOf(k) + Number(b.dataset.step)));
+        save();
+        haptic();
+        redraw(`button[data-k="${k}"][data-step="${b.dataset.step}"]`);
+        return;
+      }
       const p = b.dataset.p;
       const next = Math.max(-OFFSET_MAX, Math.min(OFFSET_MAX, offsetOf(p) + Number(b.dataset.step)));
       state.offsets = { ...state.offsets, [p]: next };

@@ -25,19 +25,22 @@ const placeTz = (s) => {
 };
 
 // The Hijri date shown for a calendar date: the Umm al-Qura date moved by
-// the user's adjustment (places that follow a local sighting), or null.
-export function hijriOf(settings, day) {
-  return ummAlQuraDate(shiftDay(day, hijriAdjust(settings)));
-}
+// the user's adjustment (places that follow a local sighting), or null;
+// hijriDay gives the calendar date whose official Hijri date that is.
+export const hijriDay = (settings, day) => shiftDay(day, hijriAdjust(settings));
+export const hijriOf = (settings, day) => ummAlQuraDate(hijriDay(settings, day));
+
+// The instant to hand a formatter, with the zone UTC, for a calendar date.
+export const noonUTC = (day) => new Date(Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 12));
 
 // The calendar date whose Hijri date holds at `now` at the place: today's,
 // or tomorrow's from maghrib on when the user counts the day from sunset.
 export function hijriDayNow(settings, now) {
   const day = localYMD(now, placeTz(settings));
-  if (setting(settings, 'hijriMaghrib') !== true) return shiftDay(day, hijriAdjust(settings));
+  if (setting(settings, 'hijriMaghrib') !== true) return hijriDay(settings, day);
   const times = timesOn(settings, day);
   const after = times && now.getTime() >= times.maghrib.getTime();
-  return shiftDay(day, hijriAdjust(settings) + (after ? 1 : 0));
+  return hijriDay(settings, after ? shiftDay(day, 1) : day);
 }
 
 const isRamadan = (settings, day) => hijriOf(settings, day)?.month === 9;

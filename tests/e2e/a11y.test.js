@@ -89,6 +89,8 @@ for (const lang of Object.keys(FULL)) {
         await openSheet(page, '#view [data-act="spoken"]');
         await check('spoken dhikr');
         await page.keyboard.press('Escape');
+        await go(page, 'month', '#view .month-table');
+        await check('month');
         await go(page, 'currency', '#view .fx-list');
         await check('currency');
         for (const act of ['base', 'edit']) {

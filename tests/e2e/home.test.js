@@ -32,7 +32,7 @@ test('at fajr the view redraws within a second and the alert fires once', async 
     await page.clock.runFor(3000);
     assert.equal(await skyClass(page), 'sky sky-dawn');
     assert.deepEqual(await rowState(page), ['fajr cur', 'sunrise next', 'dhuhr', 'asr', 'maghrib', 'isha']);
-    assert.equal(await page.textContent('.sky-next span'), EN['prayer.sunrise']);
+    assert.equal(await page.textContent('.sky-next span'), EN['home.fajr_ends'], 'sunrise is named as the end of fajr');
 
     // The alert step runs every 15 s: within one step of fajr it fires.
     await page.clock.runFor(15000);

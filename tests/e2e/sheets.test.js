@@ -200,11 +200,31 @@ test('GPS denied: the toast says so, the location stays, the sheet stays open', 
   }
 });
 
+test('calculation sheet: Hijri adjustment and imsak clamp, the maghrib switch, the month timetable', async () => {
+  const { ctx, page } = await openApp(browser, host, { settings: { onboarded: true, hijriAdjust: 1, imsak: 19 } });
+  const shown = () => page.locator('.sheet .hijri-set .stepper b').allTextContents();
+  try {
+    await page.click('#view [data-act="calc"]');
+    assert.deepEqual(await shown(), ['+1', '19']);
+    for (let i = 0; i < 3; i++) await page.click('.sheet [data-k="hijriAdjust"][data-step="1"]');
+    for (let i = 0; i < 2; i++) await page.click('.sheet [data-k="imsak"][data-step="1"]');
+    await page.check('#calcMaghrib');
+    assert.deepEqual(await shown(), ['+2', '20']);
+    const rec = await stored(page, (r) => r.hijriMaghrib === true);
+    assert.deepEqual([rec.hijriAdjust, rec.imsak], [2, 20]);
+    await page.click('.sheet [data-act="month"]');
+    await page.waitForSelector('#view .month-table');
+    assert.equal(await page.isVisible('.sheet-wrap'), false);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test('calculation sheet: method, school, time format and clamped offsets', async () => {
   const { ctx, page } = await openApp(browser, host, {
     settings: { onboarded: true, offsets: { fajr: 60, sunrise: 0, dhuhr: 0, asr: 5, maghrib: 0, isha: -60 } },
   });
-  const shown = () => page.locator('.sheet .stepper b').allTextContents();
+  const shown = () => page.locator('.sheet .offsets .stepper b').allTextContents();
   const asrTime = () => page.locator('#view .trow').nth(3).locator('.ttime').textContent();
   try {
     await page.click('#view [data-act="calc"]');

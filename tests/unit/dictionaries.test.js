@@ -15,14 +15,17 @@ const NAMESPACES = {
     get_windows_p open_online stats`,
   nav: `label radio home qibla quran adhkar more`,
   common: `close back delete save loading retry smaller larger`,
-  prayer: `fajr sunrise dhuhr asr maghrib isha`,
-  home: `next next_tag at no_times no_times_p locate_h locate_p`,
+  prayer: `fajr sunrise dhuhr asr maghrib isha jumuah`,
+  home: `next next_tag at no_times no_times_p locate_h locate_p began began_now fajr_ends`,
+  ramadan: `imsak iftar imsak_in iftar_in`,
+  month: `title prev next print ics date hijri`,
   loc: `
     title set choose is_this confirm current use_gps gps_note search presets no_results
     search_offline finding found found_plain denied unsupported failed`,
   calc: `
     title method auto_tag auto auto_note auto_note_plain madhab madhab_auto
-    shafi hanafi madhab_note offsets offsets_note`,
+    shafi hanafi madhab_note offsets offsets_note hijri hijri_note hijri_adjust
+    hijri_maghrib imsak`,
   method: `
     MWL Egyptian UmmAlQura Kuwait Qatar Dubai Gulf Jordan Karachi Turkey
     Tehran Morocco Algeria Tunisia Indonesia Malaysia Singapore NorthAmerica
@@ -81,7 +84,8 @@ const PLACEHOLDERS = {
   'quran.saved': 'n', 'quran.progress': 'done total', 'quran.completed': 'n',
   'adhkar.tap_n': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
   'rem.after': 'n prayer', 'upd.check_p': 'v', 'app.stats': 'downloads views',
-  'about.version': 'v', 'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
+  'about.version': 'v', 'home.began': 'n prayer', 'home.began_now': 'prayer',
+  'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
 };
 
 const names = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]))].sort().join(' ');
@@ -89,8 +93,8 @@ const load = (file) => JSON.parse(readFileSync(new URL(file, DIR), 'utf8'));
 const files = readdirSync(DIR).filter((f) => f.endsWith('.json')).sort();
 const en = load('en.json');
 
-test('the key list has 301 distinct keys', () => {
-  assert.equal(KEYS.length, 301);
+test('the key list has 321 distinct keys', () => {
+  assert.equal(KEYS.length, 321);
   assert.equal(new Set(KEYS).size, KEYS.length);
 });
 

@@ -6,7 +6,8 @@ import { state, save, PRAYERS, SOUND_IDS } from '../store.js';
 import {
   t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
-import { compute, activeMethod } from '../prayer.js';
+import { compute, activeMethod, localYMD } from '../prayer.js';
+import { beganAt, ramadanAt, isJumuah, hijriDayNow, noonUTC } from '../timetable.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
 import { playSound, stopSound } from '../notify.js';
 import { quickCard } from './currency.js';
@@ -21,12 +22,20 @@ const SHORTCUTS = ['adhkar', 'wird', 'radio', 'listen'];
 
 let last = null;      // the compute() result last drawn, null when nothing to show
 let phaseKey = '';    // next key + current key of that result
-let cdText = null;    // the countdown's text node, the only thing the tick writes
+let cdText = null;    // the countdown's text node, which the tick rewrites
 let arcDyn = null;    // the arc's moving part, redrawn once a minute
+let panelKey = '';    // which "began" and Ramadan lines are drawn; a change redraws
+let beganText = null; // the "began … ago" line's text node
+let fastText = null;  // the Ramadan countdown's text node
 
 
 export function soundLabel(id) {
   return t(`sound.${String(id).replace(/^adhan-/, '')}`);
+}
+
+// Dhuhr on a Friday at the place reads as the Friday prayer.
+function prayerName(key, time, tz) {
+  return t(isJumuah(key, localYMD(time, tz)) ? 'prayer.jumuah' : `prayer.${key}`);
 }
 
 function header(text) {
@@ -135,7 +144,7 @@ function table(res, now) {
   return '<section class="card times">' + PRAYERS.map((k) => {
     const isCur = k === current.key && current.time.getTime() <= now.getTime();
     const isNext = k === next.key && !tomorrow;
-    const name = t(`prayer.${k}`);
+    const name = prayerName(k, times[k], tz);
     const snd = state.sounds?.[k] || 'silent';
     const label = `${t('sound.choose_for', { prayer: name })}: ${soundLabel(snd)}`;
     return `<div class="trow${isCur ? ' is-cur' : ''}${isNext ? ' is-next' : ''}" data-key="${k}">` +
@@ -143,7 +152,32 @@ function table(res, now) {
       `<span class="ttime">${esc(fmtTime(times[k], tz))}</span>` +
       `<button type="button" class="snd${snd === 'silent' ? ' off' : ''}" data-sound="${k}" aria-label="${esc(label)}" title="${esc(label)}">${soundIcon(snd)}</button>` +
       '</div>';
-  }).join('') + '</section>';
+  }).join('') +
+    `<button type="button" class="tmore" data-go="month">${ICON.calendar}<span class="row-main">${esc(t('month.title'))}</span>${ICON.next}</button>` +
+    '</section>';
+}
+
+// The panel's extra lines: how long ago a prayer began, and in Ramadan
+// imsak and iftar with the countdown to the nearer one.
+function panelLines(res, now) {
+  const began = beganAt(res, now);
+  const fast = ramadanAt(state, now, res);
+  return { began, fast, key: `${began?.key || ''}|${began?.minutes === 0}|${fast ? fast.target + fast.at.getTime() : ''}` };
+}
+
+function beganLine(res, began) {
+  const prayer = prayerName(began.key, res.current.time, res.tz);
+  return began.minutes === 0 ? t('home.began_now', { prayer }) : t('home.began', { prayer, n: began.minutes });
+}
+
+const fastLine = (fast, now) =>
+  t(`ramadan.${fast.target}_in`, { time: fmtCountdown(fast.at.getTime() - now.getTime()) });
+
+function ramadanBox(fast, now, tz) {
+  return '<div class="sky-fast">' +
+    `<span>${esc(t('ramadan.imsak'))} <b>${esc(fmtTime(fast.imsak, tz))}</b></span>` +
+    `<span>${esc(t('ramadan.iftar'))} <b>${esc(fmtTime(fast.iftar, tz))}</b></span>` +
+    `<span class="fast-cd">${esc(fastLine(fast, now))}</span></div>`;
 }
 
 function methodCard() {
@@ -177,6 +211,8 @@ export function render(root, api) {
   last = compute(state, now);
   cdText = null;
   arcDyn = null;
+  beganText = null;
+  fastText = null;
   root.onclick = (e) => onClick(e, root, api);
   if (!last) {
     phaseKey = '';
@@ -190,7 +226,10 @@ export function render(root, api) {
   phaseKey = next.key + current.key;
   const loc = state.location;
   const approx = loc.source === 'guess' || loc.source === 'old';
-  const hijri = fmtHijri(now, tz);
+  const hijri = fmtHijri(noonUTC(hijriDayNow(state, now)), 'UTC');
+  const lines = panelLines(last, now);
+  panelKey = lines.key;
+  const nextName = next.key === 'sunrise' ? t('home.fajr_ends') : prayerName(next.key, next.time, tz);
   root.innerHTML = header(placeText(loc)) +
     (approx
       ? `<button type="button" class="banner" data-act="gps">${ICON.gps}<span class="row-main"><b>${esc(t('home.locate_h'))}</b>` +
@@ -199,15 +238,19 @@ export function render(root, api) {
     `<section class="sky sky-${PHASE[current.key]}">` +
     `<p class="sky-date"><span>${esc(fmtDate(now, tz))}</span>${hijri ? `<span>${esc(hijri)}</span>` : ''}</p>` +
     `<div class="arc-box">${arc(last, now)}` +
-    `<h1 class="sky-next"><small>${esc(t('home.next'))}</small><span>${esc(t(`prayer.${next.key}`))}</span></h1></div>` +
+    `<h1 class="sky-next">${next.key === 'sunrise' ? '' : `<small>${esc(t('home.next'))}</small>`}<span>${esc(nextName)}</span></h1></div>` +
+    (lines.began ? `<p class="sky-began">${esc(beganLine(last, lines.began))}</p>` : '') +
     `<div class="countdown" role="timer" dir="ltr">${esc(fmtCountdown(next.time.getTime() - now.getTime()))}</div>` +
     `<p class="sky-at">${esc(t('home.at', { time: fmtTime(next.time, tz) }))}</p>` +
+    (lines.fast ? ramadanBox(lines.fast, now, tz) : '') +
     '</section>' +
     table(last, now) +
     methodCard() +
     shortcuts(now);
   cdText = $('.countdown', root)?.firstChild || null;
   arcDyn = $('.arc-dyn', root);
+  beganText = $('.sky-began', root)?.firstChild || null;
+  fastText = $('.fast-cd', root)?.firstChild || null;
 }
 
 export function tick(root, api) {
@@ -219,8 +262,15 @@ export function tick(root, api) {
     render(root, api);
     return;
   }
+  const lines = panelLines(fresh, now);
+  if (lines.key !== panelKey) {
+    render(root, api);
+    return;
+  }
   last = fresh;
   cdText.nodeValue = fmtCountdown(fresh.next.time.getTime() - now.getTime());
+  if (beganText && lines.began) beganText.nodeValue = beganLine(fresh, lines.began);
+  if (fastText && lines.fast) fastText.nodeValue = fastLine(lines.fast, now);
   if (now.getSeconds() === 0 && arcDyn) arcDyn.innerHTML = arcMoving(fresh, now, isRTL());
 }
 
