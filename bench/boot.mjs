@@ -4,7 +4,8 @@
 // service worker controls the page. Prints the median of N runs of each.
 // Also lists what a first visit requests until its start-up is over (and a
 // second after), and fails if that includes a file that only a later action
-// needs: the offline city index and its module.
+// needs: the offline city index (by the page or the worker) and its module
+// (by the page; the worker keeps every module for offline use).
 //
 //   node bench/boot.mjs [runs]      (default 15; needs build/farsel)
 // With FARSEL_URL set, the payload served there is measured instead of a
@@ -18,7 +19,8 @@ import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
 // Read on a search or a GPS fix without a network, never at start.
-const NOT_AT_START = [/\/world-cities\.txt$/, /\/atlas\.js$/];
+const NOT_AT_START = [/\/world-cities\.txt$/];
+const NOT_BY_PAGE_AT_START = [/\/atlas\.js$/];
 
 // Notes when "#view" first gets content, and the frame that follows it.
 const PROBE = () => {
@@ -59,14 +61,20 @@ try {
     const ctx = await newContext(browser);
     const page = await ctx.newPage();
     const asked = [];
+    const byPage = [];
     // The worker's own requests (its install list) are the context's too.
-    ctx.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    ctx.on('request', (r) => {
+      const path = new URL(r.url()).pathname;
+      asked.push(path);
+      if (!r.serviceWorker()) byPage.push(path);
+    });
     await page.goto(host.url);
     await page.waitForSelector('#app[data-ready]', { timeout: 15000 });
     await page.waitForTimeout(1000);
     await ctx.close();
     const paths = [...new Set(asked)];
-    const early = paths.filter((p) => NOT_AT_START.some((re) => re.test(p)));
+    const early = [...new Set([...paths.filter((p) => NOT_AT_START.some((re) => re.test(p))),
+      ...byPage.filter((p) => NOT_BY_PAGE_AT_START.some((re) => re.test(p)))])];
     console.log(`first visit requests ${asked.length} (${paths.length} distinct): ${paths.join(' ')}`);
     if (early.length) {
       console.log(`read at start, though only a later action needs it: ${early.join(' ')}`);

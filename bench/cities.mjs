@@ -60,12 +60,18 @@ try {
       const found = await atlas.searchOffline('Kano', 'en');
       const ms = performance.now() - t0;
       if (found[0]?.name !== 'Kano') throw new Error('the index did not find Kano');
-      return ms;
+      // Its parts, once more each: the transfer and the reading.
+      const t1 = performance.now();
+      const text = await (await fetch('world-cities.txt', { cache: 'no-store' })).text();
+      const t2 = performance.now();
+      atlas.parseIndex(text);
+      return { ms, fetch: t2 - t1, parse: performance.now() - t2 };
     }, await page.evaluate(ATLAS)));
     await ctx.close();
   }
-  const f = median(first);
-  console.log(`first offline search (fetch, read, search): median ${f.toFixed(1)} ms, max ${Math.max(...first).toFixed(1)} ms (${RUNS} fresh contexts)`);
+  const f = median(first.map((x) => x.ms));
+  console.log(`first offline search (fetch, read, search): median ${f.toFixed(1)} ms, max ${Math.max(...first.map((x) => x.ms)).toFixed(1)} ms ` +
+    `(${RUNS} fresh contexts); apart: fetch ${median(first.map((x) => x.fetch)).toFixed(1)} ms, reading ${median(first.map((x) => x.parse)).toFixed(1)} ms (medians)`);
   if (f > FIRST_MS) failed = true;
 
   const ctx = await newContext(browser, { serviceWorkers: 'block' });
@@ -100,6 +106,8 @@ try {
   const k = median(keys);
   console.log(`further keystroke (search and rows): median ${k.toFixed(2)} ms, p95 ${pct(keys, 0.95).toFixed(2)} ms, max ${Math.max(...keys).toFixed(2)} ms over ${keys.length} searches of ${QUERIES.length} queries`);
   if (k > KEY_MS) failed = true;
+  // The machine is shared: the load says how far the figures are from an idle one.
+  console.log(`load average during the run: ${(await import('node:os')).loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 } finally {
   await browser.close();
   await host.stop();
