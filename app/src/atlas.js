@@ -37,25 +37,42 @@ export const searchKeys = (name, ar, alt) => [name, ar, alt].filter(Boolean).map
 // What the keys are when the index leaves them out: the names in lower case.
 const plainKeys = (name, ar, alt) => [name, ar, alt].filter(Boolean).map((n) => n.toLowerCase());
 
-// One place a line (see tools/build-cities.mjs): name, country, latitude,
-// longitude, zone index, population, Arabic name, other name, and the search
-// keys, "|"-separated, where they are not just the names in lower case (the
-// build folds them, so that reading the index folds nothing).
+// One place a line (see tools/build-cities.mjs), most populous first:
+// name, country, latitude, longitude, zone index, population, Arabic name,
+// other name, and the search keys, "|"-separated, where they are not just
+// the names in lower case (the build folds them, so that reading the index
+// folds nothing). Reading keeps each line whole with its keys; the other
+// fields are taken apart only for the places a search or a fix returns.
 export function parseIndex(text) {
   const lines = text.split('\n');
   const zones = (lines[1] || '').split(' ');
-  const places = [];
+  const entries = [];
   for (let i = 2; i < lines.length; i++) {
-    const f = lines[i].split('\t');
-    if (f.length < 6) continue;
-    const ar = f[6] || '';
+    const line = lines[i];
+    const tab = line.indexOf('\t');
+    if (tab < 1) continue;
+    let t = tab;
+    for (let n = 1; n < 6 && t >= 0; n++) t = line.indexOf('\t', t + 1);
     let keys;
-    if (f[8]) keys = f[8].split('|');
-    else if (f.length < 7) keys = [f[0].toLowerCase()];  // most places: a name alone
-    else keys = plainKeys(f[0], ar, f[7]);
-    places.push({ name: f[0], cc: f[1], lat: +f[2], lon: +f[3], tz: zones[+f[4]] || '', pop: +f[5], ar, keys });
+    if (t < 0) {
+      keys = [line.slice(0, tab).toLowerCase()];  // most places: a name alone
+    } else {
+      const f = line.split('\t');
+      keys = f[8] ? f[8].split('|') : plainKeys(f[0], f[6], f[7]);
+    }
+    entries.push({ line, keys, place: null });
   }
-  return places;
+  return { zones, entries };
+}
+
+// The place of an entry: name, country, coordinates, zone, population and
+// Arabic name.
+export function placeOf(index, e) {
+  if (!e.place) {
+    const f = e.line.split('\t');
+    e.place = { name: f[0], cc: f[1], lat: +f[2], lon: +f[3], tz: index.zones[+f[4]] || '', pop: +f[5], ar: f[6] || '' };
+  }
+  return e.place;
 }
 
 // The line of a place in the index (the build writes them).
@@ -68,7 +85,7 @@ export function indexLine(p, zone) {
   return fields.join('\t');
 }
 
-// Resolves to the places; a failed load is tried again at the next call.
+// Resolves to the index; a failed load is tried again at the next call.
 export function loadIndex() {
   loading ||= fetch(FILE)
     .then((res) => {
@@ -100,17 +117,16 @@ export const candidate = (p, lang) =>
   ({ name: lang === 'ar' && p.ar ? p.ar : p.name, region: '', cc: p.cc, lat: p.lat, lon: p.lon, tz: p.tz });
 
 // At most `limit` places for a query, best match first, then the most
-// populous.
-export function findIn(places, query, limit = 8) {
+// populous (the index's own order).
+export function findIn(index, query, limit = 8) {
   const q = fold(query);
   if (!q) return [];
-  const hits = [];
-  for (const p of places) {
-    const m = quality(p.keys, q);
-    if (m >= 0) hits.push([m, p]);
+  const tiers = [[], [], []];
+  for (const e of index.entries) {
+    const m = quality(e.keys, q);
+    if (m >= 0 && tiers[m].length < limit) tiers[m].push(e);
   }
-  hits.sort((a, b) => a[0] - b[0] || b[1].pop - a[1].pop);
-  return hits.slice(0, limit).map((h) => h[1]);
+  return tiers.flat().slice(0, limit).map((e) => placeOf(index, e));
 }
 
 export function distanceKm(a, b) {
@@ -122,11 +138,12 @@ export function distanceKm(a, b) {
 }
 
 // The nearest place within `km` of a position, or null.
-export function nearestIn(places, lat, lon, km) {
+export function nearestIn(index, lat, lon, km) {
   const span = km / 111 + 0.01;  // degrees of latitude, with a margin
   let best = null;
   let bestKm = km;
-  for (const p of places) {
+  for (const e of index.entries) {
+    const p = placeOf(index, e);
     if (Math.abs(p.lat - lat) > span) continue;
     const d = distanceKm({ lat, lon }, p);
     if (d <= bestKm) {

@@ -16,11 +16,12 @@ const geo = await import('../../app/src/geo.js');
 const ROOT = join(import.meta.dirname, '../..');
 const BUILT = join(ROOT, 'app/world-cities.txt');
 
-// An index in the built format: digest line, zone line, one place a line.
+// An index in the built format: digest line, zone line, one place a line,
+// most populous first.
 function indexText(rows) {
   const zones = [...new Set(rows.map((r) => r[4]))];
   return `fixture\n${zones.join(' ')}\n` +
-    rows.map(([name, cc, lat, lon, tz, pop, ar = '', alt = '']) =>
+    [...rows].sort((a, b) => b[5] - a[5]).map(([name, cc, lat, lon, tz, pop, ar = '', alt = '']) =>
       atlas.indexLine({ name, cc, lat, lon, pop, ar, alt }, zones.indexOf(tz))).join('\n') + '\n';
 }
 
@@ -49,38 +50,40 @@ describe('folding', () => {
 });
 
 describe('search and nearest place on a fixture', () => {
-  const places = atlas.parseIndex(FIXTURE);
+  const index = atlas.parseIndex(FIXTURE);
+  const all = index.entries.map((e) => atlas.placeOf(index, e));
+  const byName = (name) => all.find((p) => p.name === name);
 
   test('the index reads every place with its zone', () => {
-    assert.equal(places.length, 7);
-    assert.deepEqual({ ...places[4], keys: undefined },
-      { name: 'Cairo', cc: 'EG', lat: 30.0444, lon: 31.2357, tz: 'Africa/Cairo', pop: 7734614, ar: 'القاهرة', keys: undefined });
+    assert.equal(index.entries.length, 7);
+    assert.deepEqual(byName('Cairo'),
+      { name: 'Cairo', cc: 'EG', lat: 30.0444, lon: 31.2357, tz: 'Africa/Cairo', pop: 7734614, ar: 'القاهرة' });
   });
 
   test('whole names first, then starts of names, then starts of later words; by population within each', () => {
-    const names = (q) => atlas.findIn(places, q).map((p) => `${p.name} ${p.cc}`);
+    const names = (q) => atlas.findIn(index, q).map((p) => `${p.name} ${p.cc}`);
     assert.deepEqual(names('lagos'), ['Lagos NG', 'Lagos PT', 'Lagos de Moreno MX', 'Ota Lagosa NG']);
     assert.deepEqual(names('LAGOS DE'), ['Lagos de Moreno MX']);
     assert.deepEqual(names('mecca'), ['Makkah SA']);
     assert.deepEqual(names('القاهره'), ['Cairo EG']);
     assert.deepEqual(names('ago'), []);
     assert.deepEqual(names(' '), []);
-    assert.equal(atlas.findIn(places, 'la', 2).length, 2);
+    assert.equal(atlas.findIn(index, 'la', 2).length, 2);
   });
 
   test('a candidate takes the Arabic name in Arabic only', () => {
-    const cairo = places[4];
+    const cairo = byName('Cairo');
     assert.deepEqual(atlas.candidate(cairo, 'ar'),
       { name: 'القاهرة', region: '', cc: 'EG', lat: 30.0444, lon: 31.2357, tz: 'Africa/Cairo' });
     assert.equal(atlas.candidate(cairo, 'fr').name, 'Cairo');
-    assert.equal(atlas.candidate(places[1], 'ar').name, 'Lagos');
+    assert.equal(atlas.candidate(all.find((p) => p.cc === 'PT'), 'ar').name, 'Lagos');
   });
 
   test('the nearest place within the distance, none beyond', () => {
-    assert.equal(atlas.nearestIn(places, 30.75, 31.05, 25).name, 'Tanta');
-    assert.equal(atlas.nearestIn(places, 30.3, 31.1, 25), null);  // 31 km from Cairo, 55 from Tanta
-    assert.equal(atlas.nearestIn(places, 30.0444, 31.2357, 25).name, 'Cairo');
-    assert.equal(atlas.nearestIn(places, 33.5, 18.0, 25), null);  // the middle of the sea
+    assert.equal(atlas.nearestIn(index, 30.75, 31.05, 25).name, 'Tanta');
+    assert.equal(atlas.nearestIn(index, 30.3, 31.1, 25), null);  // 31 km from Cairo, 55 from Tanta
+    assert.equal(atlas.nearestIn(index, 30.0444, 31.2357, 25).name, 'Cairo');
+    assert.equal(atlas.nearestIn(index, 33.5, 18.0, 25), null);  // the middle of the sea
   });
 });
 
@@ -126,7 +129,8 @@ describe('merging search answers', () => {
 
 describe('the built index', { skip: !existsSync(BUILT) && 'index not built' }, () => {
   const text = existsSync(BUILT) ? readFileSync(BUILT, 'utf8') : '';
-  const places = text ? atlas.parseIndex(text) : [];
+  const index = atlas.parseIndex(text);
+  const places = index.entries.map((e) => atlas.placeOf(index, e));
   // the most populous place of that name and country
   const find = (name, cc) => places.find((p) => p.name === name && p.cc === cc);
 
@@ -140,6 +144,7 @@ describe('the built index', { skip: !existsSync(BUILT) && 'index not built' }, (
       assert.ok(find(name, cc), name);
     }
     assert.ok(places.every((p) => /^[A-Z]{2}$/.test(p.cc) && p.tz.includes('/') && p.pop >= 0), 'well-formed rows');
+    assert.ok(places.every((p, i) => i === 0 || places[i - 1].pop >= p.pop), 'most populous first');
   });
 
   test('places near zone borders have the zone in force there today', () => {
@@ -174,7 +179,7 @@ describe('the built index', { skip: !existsSync(BUILT) && 'index not built' }, (
       ['Fes', 'Fès MA'], ['لندن', 'London GB'], ['Puerto Aysen', 'Puerto Aysén CL'],
     ];
     for (const [q, first] of cases) {
-      const hit = atlas.findIn(places, q, 1)[0];
+      const hit = atlas.findIn(index, q, 1)[0];
       assert.equal(hit && `${hit.name} ${hit.cc}`, first, q);
     }
     assert.ok(find('Puerto Aysén', 'CL').pop < 20000, 'a town under 20,000 people');
@@ -185,7 +190,7 @@ describe('the built index', { skip: !existsSync(BUILT) && 'index not built' }, (
       [12.05, 8.6, 'Kano'], [30.0, 31.3, 'Cairo'], [21.4225, 39.8262, 'Makkah'], [51.5, -0.12, 'London'],
       [33.5, 18.0, null], [25.0, -40.0, null], [23.5, 12.5, null], [-25.0, 128.0, null],
     ];
-    for (const [lat, lon, name] of cases) assert.equal(atlas.nearestIn(places, lat, lon, 25)?.name ?? null, name, `${lat}, ${lon}`);
-    assert.equal(atlas.nearestIn(places, 30.7865, 31.0004, 25).ar, 'طنطا');
+    for (const [lat, lon, name] of cases) assert.equal(atlas.nearestIn(index, lat, lon, 25)?.name ?? null, name, `${lat}, ${lon}`);
+    assert.equal(atlas.nearestIn(index, 30.7865, 31.0004, 25).ar, 'طنطا');
   });
 });
