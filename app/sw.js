@@ -14,6 +14,7 @@ const MODULES = [
   'data/adhkar.js',
   'data/cities.js',
   'data/juz.js',
+  'data/meanings.js',
   'data/reminders.js',
   'data/spoken.js',
   'data/surahs.js',
@@ -23,6 +24,7 @@ const MODULES = [
   'i18n.js',
   'listen.js',
   'main.js',
+  'meanings.js',
   'notify.js',
   'prayer.js',
   'sheets.js',
@@ -111,7 +113,8 @@ function route(req, keepAlive, preload) {
   // The radio application has a worker of its own.
   if (path.includes('/radio/')) return null;
   if (req.mode === 'navigate') return navigate(req, preload);
-  if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json')) {
+  // The per-surah translations too: a surah read once stays readable offline.
+  if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json') || path.includes('/meanings/')) {
     return cacheFirst(req, DATA);
   }
   // The offline city index is not installed with the shell (it is read on

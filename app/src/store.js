@@ -36,6 +36,9 @@ export function defaults() {
     haptics: true,
     fontQuran: 1,
     fontDhikr: 1,
+    // The reader's display choice ("ar", "meaning", "translit", "all");
+    // null follows the interface language.
+    quranShow: null,
     onboarded: false,
     mushaf: { surah: 1, ayah: 1 },
     khatmah: { done: [], dates: {}, total: 0 },

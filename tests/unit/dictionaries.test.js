@@ -39,7 +39,8 @@ const NAMESPACES = {
   quran: `
     title surahs khatmah search none meccan medinan verses ayah_n juz_n
     continue tap_hint saved load_error source wird progress completed
-    mark_done mark_undone reset reset_q khatmah_done`,
+    mark_done mark_undone reset reset_q khatmah_done settings show show_ar
+    show_meaning show_translit show_all meaning_en meaning_by meaning_error`,
   adhkar: `
     title lede morning morning.time evening evening.time after_prayer
     after_prayer.time sleep sleep.time wake_up wake_up.time parents
@@ -63,7 +64,7 @@ const NAMESPACES = {
     title location notifications compass ask granted denied default unknown
     unsupported`,
   upd: `check check_p checking latest applying fail`,
-  about: `title p quran calc audio font cities version reset reset_q`,
+  about: `title p quran calc audio font cities meanings translit version reset reset_q`,
   welcome: `title p note`,
   more: `title`,
   fx: `
@@ -84,7 +85,7 @@ const PLACEHOLDERS = {
   'quran.saved': 'n', 'quran.progress': 'done total', 'quran.completed': 'n',
   'adhkar.tap_n': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
   'rem.after': 'n prayer', 'upd.check_p': 'v', 'app.stats': 'downloads views',
-  'about.version': 'v', 'home.began': 'n prayer', 'home.began_now': 'prayer',
+  'about.version': 'v', 'quran.meaning_by': 'name', 'home.began': 'n prayer', 'home.began_now': 'prayer',
   'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
 };
 
@@ -93,8 +94,8 @@ const load = (file) => JSON.parse(readFileSync(new URL(file, DIR), 'utf8'));
 const files = readdirSync(DIR).filter((f) => f.endsWith('.json')).sort();
 const en = load('en.json');
 
-test('the key list has 321 distinct keys', () => {
-  assert.equal(KEYS.length, 321);
+test('the key list has 332 distinct keys', () => {
+  assert.equal(KEYS.length, 332);
   assert.equal(new Set(KEYS).size, KEYS.length);
 });
 

@@ -16,6 +16,8 @@ const { default: SURAHS, AS_IN_TEXT } = await import('../../app/src/data/surahs.
 const { default: JUZ } = await import('../../app/src/data/juz.js');
 const { state } = await import('../../app/src/store.js');
 const Q = await import('../../app/src/views/quran.js');
+// The reader's tests here are of the Arabic text alone; the meanings have theirs.
+state.quranShow = 'ar';
 
 const MEDINAN = [2, 3, 4, 5, 8, 9, 13, 22, 24, 33, 47, 48, 49, 55, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 76, 98, 99, 110];
 

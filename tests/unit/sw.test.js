@@ -139,7 +139,7 @@ test('routing: what the worker leaves alone and which cache answers', async () =
     req('/radio/audio/a.mp3'),
   ];
   for (const r of left) assert.equal(w.route(r), null, r.method + ' ' + r.url);
-  for (const p of ['/audio/adhan.mp3', '/fonts/amiri-arabic-400-normal.woff2', '/quran.json']) {
+  for (const p of ['/audio/adhan.mp3', '/fonts/amiri-arabic-400-normal.woff2', '/quran.json', '/meanings/en/002.json.gz']) {
     assert.equal(await (await w.route(req(p))).text(), 'net');
     assert.ok(w.caches.stores.get(DATA).has(ORIGIN + p), p + ' kept in the data cache');
   }

@@ -13,6 +13,7 @@ import { openSpoken } from './spoken.js';
 import { pickSound, soundLabel } from './home.js';
 import { enableCompass } from './qibla.js';
 import { open as openListen } from '../listen.js';
+import { MEANINGS, TRANSLIT, PACKAGE } from '../data/meanings.js';
 
 export const VERSION = '2.6';
 
@@ -233,6 +234,17 @@ function appGroup(api) {
 
 const ext = (href, text) => `<a href="${esc(href)}" target="_blank" rel="noopener noreferrer">${esc(text)}</a>`;
 
+// Every translation of the Quran's meanings the reader offers, with its
+// translator and its source linked, as the sources ask.
+function meaningCredits() {
+  const name = (code) => LANGS.find((l) => l.code === code)?.name || code;
+  const items = Object.entries(MEANINGS).map(([code, m]) =>
+    `<li><span lang="${esc(code)}">${esc(name(code))}</span>: ${esc(m.translator)}, ${ext(m.url, m.source)}</li>`).join('');
+  return `<li><span>${esc(t('about.meanings'))}</span> <span dir="ltr">${esc(PACKAGE)} (${ext('quran-data-license.txt', 'CC BY-SA 4.0')})</span>` +
+    `<ul class="m-meanings" dir="ltr">${items}</ul></li>` +
+    `<li><span>${esc(t('about.translit'))}</span> <span dir="ltr">${ext(TRANSLIT.url, TRANSLIT.source)}</span></li>`;
+}
+
 function aboutGroup() {
   const credit = (key, rest) => `<li><span>${esc(t(key))}</span> <span dir="ltr">${rest}</span></li>`;
   return group('about', 'about.title',
@@ -242,6 +254,7 @@ function aboutGroup() {
     credit('about.audio', ext('audio/sources.json', 'sources.json')) +
     credit('about.font', `${ext('fonts/amiri-license.txt', 'Amiri')} (OFL)`) +
     credit('about.cities', `${ext('cities-source.txt', 'GeoNames')} (CC BY)`) +
+    meaningCredits() +
     `</ul><p class="muted m-ver">${esc(t('about.version', { v: VERSION }))}</p></div>` +
     `<button type="button" class="btn-text danger" data-act="reset">${ICON.trash}<span>${esc(t('about.reset'))}</span></button>`);
 }

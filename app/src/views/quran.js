@@ -4,8 +4,10 @@ import SURAHS from '../data/surahs.js';
 import JUZ from '../data/juz.js';
 import { state, save, todayKey } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
-import { esc, $, ICON, toast, haptic, textScale, stepScale } from '../ui.js';
+import { esc, $, ICON, toast, haptic, textScale, stepScale, sheet } from '../ui.js';
 import { card as listenCard, open as openListen } from '../listen.js';
+import { SHOW, showMode, extrasFor, extrasLoaded, meaningLang } from '../meanings.js';
+import { MEANINGS } from '../data/meanings.js';
 
 export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ';
 const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
@@ -170,6 +172,7 @@ function readerHtml() {
     `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
     `<p><bdi>${esc(s[2])}</bdi> · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
     '<div class="q-fs">' +
+    `<button type="button" class="icon-btn sm" data-act="settings" aria-label="${esc(t('quran.settings'))}" title="${esc(t('quran.settings'))}">${ICON.sliders}</button>` +
     `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
     '</div></header>' +
@@ -183,35 +186,64 @@ function readerHtml() {
     '</section>';
 }
 
-// Markup of verses from..to-1: focusable verses joined by spaces, each ending
-// in its ornament with the number in Arabic-Indic digits.
-function ayahs(verses, from, to, marked) {
+function ayah(v, marked) {
+  const on = v.id === marked;
+  // The no-break space keeps the ornament on the line of the verse's last word.
+  return `<span class="ayah${on ? ' on' : ''}" data-a="${v.id}" tabindex="0" role="button"` +
+    `${on ? ' aria-current="true"' : ''}>${esc(v.text)}\u00A0<span class="ae">\uFD3F${arNum(v.id)}\uFD3E</span></span>`;
+}
+
+const hasExtras = (ex) => !!(ex && (ex.meaning || ex.translit));
+
+// Markup of verses from..to-1. The Arabic alone: focusable verses joined by
+// spaces, each ending in its ornament with the number in Arabic-Indic
+// digits. With a meaning or transliteration (`ex`): one block per verse, the
+// Arabic over the transliteration over the meaning.
+function ayahs(verses, from, to, marked, ex) {
   let h = '';
   for (let i = from; i < to; i++) {
     const v = verses[i];
-    const on = v.id === marked;
-    // The no-break space keeps the ornament on the line of the verse's last word.
-    h += `${i ? ' ' : ''}<span class="ayah${on ? ' on' : ''}" data-a="${v.id}" tabindex="0" role="button"` +
-      `${on ? ' aria-current="true"' : ''}>${esc(v.text)}\u00A0<span class="ae">\uFD3F${arNum(v.id)}\uFD3E</span></span>`;
+    if (!hasExtras(ex)) {
+      h += `${i ? ' ' : ''}${ayah(v, marked)}`;
+      continue;
+    }
+    h += `<div class="q-v"><p class="q-ar">${ayah(v, marked)}</p>` +
+      (ex.translit ? `<p class="q-tl" lang="en-Latn" dir="ltr">${esc(ex.translit[i] ?? '')}</p>` : '') +
+      (ex.meaning ? `<p class="q-mn" lang="${esc(ex.code)}" dir="auto">${esc(ex.meaning[i] ?? '')}</p>` : '') +
+      '</div>';
   }
   return h;
 }
 
-// A surah's text: the basmala where it belongs, then all verses in one paragraph.
-export function versesHtml(n, verses, marked = 0, to = verses.length) {
+// The line above a surah's meanings: its language when it is not the
+// interface's own, and the translator, named once per surah.
+export function meaningCredit(ui, code) {
+  const m = MEANINGS[code];
+  const parts = [];
+  if (code !== ui) parts.push(t('quran.meaning_en'));
+  parts.push(t('quran.meaning_by', { name: m.translator }));
+  return `<p class="q-credit" lang="${esc(ui)}" dir="auto">${esc(parts.join(' · '))}</p>`;
+}
+
+// A surah's text: the basmala where it belongs, the meaning's credit when
+// one is shown, then the verses in one paragraph (or one block each).
+export function versesHtml(n, verses, marked = 0, to = verses.length, ex = null) {
   const basmala = n === 1 || n === 9 ? '' : `<p class="basmala">${BASMALA}</p>`;
-  return `${basmala}<p class="q-p">${ayahs(verses, 0, to, marked)}</p>`;
+  const credit = ex?.meaning ? meaningCredit(lang(), ex.code) : '';
+  const note = ex?.failed ? `<p class="q-credit" lang="${esc(lang())}" dir="auto">${esc(t('quran.meaning_error'))}</p>` : '';
+  const cls = hasExtras(ex) ? 'q-p q-blocks' : 'q-p';
+  return `${basmala}${credit}${note}<div class="${cls}">${ayahs(verses, 0, to, marked, ex)}</div>`;
 }
 
 // How many verses the first drawing holds: enough text to fill the first
 // screens, and past the verse to bring into view.
-export function firstPart(verses, target) {
+export function firstPart(verses, target, ex = null) {
   const t = target > 1 ? Math.min(target, verses.length) - 1 : 0;
   let end = 0;
   let sum = 0;
   let after = 0;
   while (end < verses.length && (sum < FIRST_CHARS || end <= t || after < FIRST_CHARS / 2)) {
-    const len = verses[end].text.length;
+    const len = verses[end].text.length + (ex?.meaning?.[end]?.length || 0) + (ex?.translit?.[end]?.length || 0);
     sum += len;
     if (end >= t) after += len;
     end++;
@@ -228,7 +260,7 @@ const afterPaint = (fn) => {
 // Al-Baqarah), so the first screens are drawn at once and the remaining
 // verses are appended after that paint. Lines are filled from the start,
 // so appending at the end leaves every drawn line where it was.
-function drawText(root, seq) {
+function drawText(root, seq, ex) {
   const art = $('#quranText', root);
   if (mode !== 'read' || seq !== drawSeq || !art || !art.isConnected) return;
   const pos = position();
@@ -236,8 +268,8 @@ function drawText(root, seq) {
   const verses = quran[cur - 1].verses;
   const j = jump;
   jump = 0;
-  const first = firstPart(verses, j);
-  art.innerHTML = versesHtml(cur, verses, marked, first);
+  const first = firstPart(verses, j, ex);
+  art.innerHTML = versesHtml(cur, verses, marked, first, ex);
   art.classList.remove('wait');
   const el = j > 1 && $(`.ayah[data-a="${j}"]`, art);
   if (el) el.scrollIntoView({ block: 'center' });
@@ -249,7 +281,7 @@ function drawText(root, seq) {
     if (mode !== 'read' || seq !== drawSeq || cur !== n || !p || !p.isConnected) return;
     // The position may have been saved on the first part meanwhile.
     const now = position();
-    p.insertAdjacentHTML('beforeend', ayahs(verses, first, verses.length, now.surah === n ? now.ayah : 0));
+    p.insertAdjacentHTML('beforeend', ayahs(verses, first, verses.length, now.surah === n ? now.ayah : 0, ex));
   });
 }
 
@@ -261,15 +293,54 @@ function drawError(root, seq) {
     `<button type="button" class="btn primary" data-act="retry">${ICON.refresh}<span>${esc(t('common.retry'))}</span></button></div>`;
 }
 
+// The meanings or transliteration of the open surah for the display choice;
+// when they cannot be loaded the Arabic is drawn alone with a note.
+function loadExtras(n) {
+  const m = showMode(lang());
+  if (m === 'ar') return Promise.resolve(null);
+  return extrasFor(m, lang(), n).catch(() => ({ failed: true }));
+}
+
 function renderReader(root) {
   root.innerHTML = readerHtml();
   const seq = ++drawSeq;
-  if (quran) {
-    drawText(root, seq);
+  const m = showMode(lang());
+  const ready = m === 'ar' ? null : extrasLoaded(m, lang(), cur);
+  if (quran && ready !== undefined) {
+    drawText(root, seq, ready);
     return;
   }
   window.scrollTo(0, 0);
-  loadQuran().then(() => drawText(root, seq), () => drawError(root, seq));
+  Promise.all([loadQuran(), loadExtras(cur)])
+    .then(([, ex]) => drawText(root, seq, ex), () => drawError(root, seq));
+}
+
+// The first verse whose top is on screen, to keep the place across a redraw.
+function verseInView(root) {
+  for (const el of root.querySelectorAll('.ayah')) {
+    if (el.getBoundingClientRect().bottom > 60) return Number(el.dataset.a);
+  }
+  return 0;
+}
+
+function openSettings(root) {
+  const m = showMode(lang());
+  const opt = (v) => `<label><input type="radio" name="qshow" value="${v}"${v === m ? ' checked' : ''}>` +
+    `<span>${esc(t('quran.show_' + v))}</span></label>`;
+  const code = meaningLang(lang());
+  const which = code === lang() ? '' : `<p class="hint">${esc(t('quran.meaning_en'))}</p>`;
+  sheet(t('quran.settings'), `<fieldset class="field q-show"><legend>${esc(t('quran.show'))}</legend>${SHOW.map(opt).join('')}</fieldset>${which}`,
+    (body) => {
+      body.onchange = (e) => {
+        const v = e.target.closest('input[name="qshow"]')?.value;
+        if (!SHOW.includes(v)) return;
+        state.quranShow = v;
+        save();
+        if (mode !== 'read') return;
+        jump = verseInView(root);
+        renderReader(root);
+      };
+    });
 }
 
 function openSurah(root, n, ayah) {
@@ -344,6 +415,8 @@ function onClick(e) {
     mode = 'surahs';
     render(root);
     window.scrollTo(0, 0);
+  } else if (d.act === 'settings') {
+    openSettings(root);
   } else if (d.act === 'retry') {
     render(root);
   } else if (d.act === 'reset') {
