@@ -68,6 +68,8 @@ test('the reader shows the meaning by language, falls back to English saying so,
   await page.check('input[name="qshow"][value="ar"]');
   await page.waitForFunction(() => !document.querySelector('.q-v') && document.querySelector('.ayah'));
   await page.keyboard.press('Escape');
+  // The store writes a moment after a change.
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('farsel_v2')).quranShow === 'ar');
   await page.reload();
   await page.waitForSelector('#app .q-seg');
   await page.click('.q-list [data-surah="113"]');
