@@ -12,7 +12,7 @@ const TARGET = { rows: 15, view: 50, ics: 20 };
 const host = await startHost();
 const browser = await launchBrowser();
 try {
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
+  const ctx = await newContext(browser, { serviceWorkers: 'block', clock: null });
   await ctx.addInitScript((loc) => {
     localStorage.setItem('farsel_v2', JSON.stringify({ lang: 'en', onboarded: true, location: loc }));
   }, RIYADH);

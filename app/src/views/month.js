@@ -65,7 +65,8 @@ function table(rows, today, tz) {
     return `<tr class="${isToday ? 'is-today' : ''}${friday ? ' is-fri' : ''}"${isToday ? ' aria-current="date"' : ''}>` +
       `<th scope="row">${esc(fmt(r.date, { weekday: 'short', day: 'numeric' }))}</th><td>${esc(hijri)}</td>${cells}</tr>`;
   }).join('');
-  return `<div class="month-wrap"><table class="month-table"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table></div>`;
+  // A region of its own that scrolls sideways on narrow screens, so it takes the keyboard focus.
+  return `<div class="month-wrap" tabindex="0" role="region" aria-label="${esc(t('month.title'))}"><table class="month-table"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table></div>`;
 }
 
 function download(now) {
