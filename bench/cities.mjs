@@ -13,7 +13,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
-import { startHost, launchBrowser, newContext, ROOT } from '../tests/e2e/harness.js';
+import { startHost, launchBrowser, CHROMIUM_ARGS, ROOT } from '../tests/e2e/harness.js';
 
 const RUNS = Math.max(3, Number(process.argv[2]) || 15);
 const FIRST_MS = 300;
@@ -43,13 +43,20 @@ console.log(`index: ${file.length} bytes (${kb(file.length)}) raw, ${kb(gz)} gzi
 // script element the shell has replaced; its preload link stays).
 const ATLAS = () => new URL('atlas.js', document.querySelector('link[rel="modulepreload"][href$="/src/main.js"]').href).href;
 
+// Outside hosts are made unreachable by the browser's resolver, not by a
+// Playwright route, which would hold up every request (the index too) on
+// this process and turn the HTTP cache off (see boot.mjs).
+const newContext = (b) => b.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', serviceWorkers: 'block' });
+
 const host = await startHost();
-const browser = await launchBrowser();
+const browser = await launchBrowser({
+  args: [...CHROMIUM_ARGS, '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'],
+});
 let failed = file.length > MAX_BYTES;
 try {
   const first = [];
   for (let i = 0; i < RUNS; i++) {
-    const ctx = await newContext(browser, { serviceWorkers: 'block' });
+    const ctx = await newContext(browser);
     await ctx.addInitScript(() => localStorage.setItem('farsel_v2', JSON.stringify({ lang: 'en', onboarded: true })));
     const page = await ctx.newPage();
     await page.goto(host.url);
@@ -74,7 +81,7 @@ try {
     `(${RUNS} fresh contexts); apart: fetch ${median(first.map((x) => x.fetch)).toFixed(1)} ms, reading ${median(first.map((x) => x.parse)).toFixed(1)} ms (medians)`);
   if (f > FIRST_MS) failed = true;
 
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
+  const ctx = await newContext(browser);
   await ctx.addInitScript(() => localStorage.setItem('farsel_v2', JSON.stringify({ lang: 'en', onboarded: true })));
   const page = await ctx.newPage();
   await page.goto(host.url);
