@@ -1,7 +1,7 @@
 // Exchange rates: the two sources, the cache on the device, cross rates, the
 // user's currency settings, number formatting and the country-to-currency
 // table. Every caller shares one running load.
-import { state, save } from './store.js';
+import { state, completeFx, setFx } from './store.js';
 import { locale } from './i18n.js';
 import { SITE } from './update.js';
 
@@ -54,21 +54,19 @@ export function homeCurrency() {
   return EURO.includes(cc) ? 'EUR' : 'USD';
 }
 
+// The currency settings; the first use completes them, and the base the
+// place suggests then stays.
 export function cfg() {
-  if (!isObj(state.fx)) state.fx = {};
   const c = state.fx;
-  if (!isCode(c.base)) c.base = homeCurrency();
-  if (Array.isArray(c.list)) c.list = c.list.filter(isCode);
-  else c.list = null;
-  if (!isCode(c.from)) c.from = c.base === 'USD' ? 'EUR' : 'USD';
-  if (!isCode(c.to)) c.to = c.base;
-  if (typeof c.amount !== 'number' || !Number.isFinite(c.amount) || c.amount < 0) c.amount = 100;
-  return c;
+  const whole = isObj(c) && isCode(c.base) && isCode(c.from) && isCode(c.to) &&
+    (c.list === null || (Array.isArray(c.list) && c.list.every(isCode))) &&
+    Number.isFinite(c.amount) && c.amount >= 0;
+  return whole ? c : completeFx(homeCurrency());
 }
 
 export function setCfg(patch) {
-  Object.assign(cfg(), patch);
-  save();
+  cfg();
+  setFx(patch);
 }
 
 export function listFor(base) {

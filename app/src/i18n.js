@@ -1,6 +1,6 @@
 // Localization: the language table, dictionary loading with English as the
 // fallback, the lookup t() and the date, time and number formatters.
-import { state, bridge } from './store.js';
+import { state, bridge, rememberLang } from './store.js';
 
 export const LANGS = [
   { code: 'ar', name: 'العربية', dir: 'rtl' },
@@ -110,7 +110,7 @@ export async function setLang(code) {
   active = dict;
   activated = true;
   current = code;
-  state.lang = code;
+  rememberLang(code);
   applyDir(code);
   bridge('setLang', code);
   return code;

@@ -98,34 +98,33 @@ const usable = (loc) => !!loc && typeof loc === 'object' && Number.isFinite(loc.
 // Fills in what older or first-run records lack: a location at all, and the
 // country (and zone) of a record carried over without one.
 function fixOldLocation() {
-  const { state } = M.store;
+  const { state, setLocation, completeLocation } = M.store;
   const { guessLocation, presetNear, deviceTz, ccFromTz } = M.geo;
   const loc = state.location;
   if (!usable(loc)) {
-    state.location = guessLocation(M.i18n.lang());
+    setLocation(guessLocation(M.i18n.lang()));
     return;
   }
   if (loc.cc) return;
   const city = presetNear(loc.lat, loc.lon, 0.06);
   if (city) {
-    loc.cc = city.cc;
-    loc.tz = city.tz;
+    completeLocation(city.cc, city.tz);
   } else {
-    if (!loc.tz) loc.tz = deviceTz();
-    loc.cc = ccFromTz(loc.tz);
+    const tz = loc.tz || deviceTz();
+    completeLocation(ccFromTz(tz), tz);
   }
 }
 
 async function changeLang(code) {
   let active = code;
   try { active = await M.i18n.setLang(code); } catch { /* stays as it was */ }
-  const { state, save } = M.store;
+  const { state, save, renameLocation } = M.store;
   const loc = state.location;
   if (usable(loc) && (loc.source === 'guess' || loc.source === 'city')) {
     const city = M.geo.presetNear(loc.lat, loc.lon, 0.01);
     // Named in the language actually in force, so a failed switch (offline)
     // does not leave an Arabic city name in an English interface.
-    if (city) loc.name = M.cities.cityName(city, active === 'ar' ? 'ar' : 'en');
+    if (city) renameLocation(M.cities.cityName(city, active === 'ar' ? 'ar' : 'en'));
   }
   save();
   render();
@@ -232,11 +231,10 @@ function drawShell() {
 }
 
 function welcome() {
-  const { state, save } = M.store;
   const { t, lang, LANGS } = M.i18n;
   const { esc, $, ICON, sheet } = M.ui;
-  state.onboarded = true;
-  save();
+  const { state } = M.store;
+  M.store.setOnboarded();
   const cur = lang();
   const loc = state.location;
   const guessed = usable(loc) && (loc.source === 'guess' || loc.source === 'old');
@@ -264,8 +262,7 @@ function welcome() {
       const act = e.target.closest('[data-act]')?.dataset.act;
       if (act === 'yes') {
         // The guess is now the user's own choice: the home banner goes.
-        state.location = { ...state.location, source: 'city' };
-        save();
+        M.store.setLocation({ ...state.location, source: 'city' });
         close();
         render();
       } else if (act === 'gps') {

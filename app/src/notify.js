@@ -2,7 +2,7 @@
 // (notification, toast, adhan), the user's reminders, the one shared audio
 // player and chime, and the adhan schedule handed to the Android wrapper,
 // which then plays the adhan itself.
-import { state, save, todayKey, PRAYERS, bridge, hasBridge } from './store.js';
+import { state, todayKey, PRAYERS, bridge, hasBridge, markFired as mark } from './store.js';
 import { t } from './i18n.js';
 import { compute, localYMD, shiftDay, timesOn } from './prayer.js';
 import { toast } from './ui.js';
@@ -10,7 +10,6 @@ import { defaults, phrases } from './data/reminders.js';
 
 const MIN = 60 * 1000;
 const WINDOW = 5 * MIN;     // an alert this late still fires; later it is skipped
-const MAX_FIRED = 60;
 const MAX_NATIVE = 40;
 
 let player = null;          // the one audio element of the page
@@ -137,22 +136,7 @@ export function remTitle(r) {
   return text !== key ? text : (r?.title ?? '');
 }
 
-function fired() {
-  const f = state.fired;
-  if (f && typeof f === 'object' && !Array.isArray(f)) return f;
-  state.fired = {};
-  return state.fired;
-}
-
-// Keys keep the order they were first added in, so trimming drops the
-// oldest alerts first.
-function mark(key, value) {
-  const f = fired();
-  f[key] = value;
-  const keys = Object.keys(f);
-  for (let i = 0; i < keys.length - MAX_FIRED; i++) delete f[keys[i]];
-  save();
-}
+const fired = () => state.fired;
 
 const locName = () => {
   const n = state.location?.name;

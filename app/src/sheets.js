@@ -1,6 +1,8 @@
 // The sheets several views open: location (GPS, search, presets), language
 // and calculation settings, plus the GPS flow itself.
-import { state, save, PRAYERS, defaults } from './store.js';
+import {
+  state, PRAYERS, defaults, setLocation, setCalc, stepOffset, offsetOf,
+} from './store.js';
 import { t, lang, LANGS, countryName } from './i18n.js';
 import { locateMe, searchCity, searchOffline, warmIndex, samePlace, presetCities } from './geo.js';
 import { METHOD_IDS, methodFor, activeMadhab } from './prayer.js';
@@ -11,7 +13,6 @@ const SEARCH_DELAY = 350;
 // How long the online search has before the offline index answers alone.
 const SEARCH_SLOW = 1500;
 const MAX_RESULTS = 10;
-const OFFSET_MAX = 60;
 
 const GPS_ERRORS = { denied: 'loc.denied', unsupported: 'loc.unsupported' };
 
@@ -25,8 +26,7 @@ export async function useGps(api, close) {
     toast(t(GPS_ERRORS[e?.message] || 'loc.failed'));
     return false;
   }
-  state.location = loc;
-  save();
+  setLocation(loc);
   if (typeof close === 'function') close();
   api.refresh();
   toast(loc.name ? t('loc.found', { city: loc.name }) : t('loc.found_plain'));
@@ -69,8 +69,7 @@ export function openLocation(api) {
     const input = $('#locQ', body);
 
     const pick = (c) => {
-      state.location = { name: c.name, cc: c.cc, lat: c.lat, lon: c.lon, tz: c.tz || '', source: 'city' };
-      save();
+      setLocation({ name: c.name, cc: c.cc, lat: c.lat, lon: c.lon, tz: c.tz || '', source: 'city' });
       haptic();
       close();
       api.refresh();
@@ -148,11 +147,6 @@ export function openLanguage(api) {
   });
 }
 
-const offsetOf = (p) => {
-  const v = Number(state.offsets?.[p]);
-  return Number.isFinite(v) ? v : 0;
-};
-
 const signed = (n) => (n > 0 ? `+${n}` : String(n));
 
 // The other whole-number settings of this sheet and their ranges.
@@ -218,16 +212,13 @@ export function openCalc(api) {
     body.addEventListener('change', (e) => {
       const el = e.target;
       if (el.id === 'calcMethod') {
-        state.method = el.value;
-        save();
+        setCalc('method', el.value);
         redraw('#calcMethod');
       } else if (el.id === 'calcMaghrib') {
-        state.hijriMaghrib = el.checked;
-        save();
+        setCalc('hijriMaghrib', el.checked);
         redraw('#calcMaghrib');
       } else if (el.name === 'madhab' || el.name === 'hour12') {
-        state[el.name] = el.value;
-        save();
+        setCalc(el.name, el.value);
         redraw(`input[name="${el.name}"]:checked`);
       }
     });
@@ -242,16 +233,13 @@ export function openCalc(api) {
       const k = b.dataset.k;
       if (k) {
         const [lo, hi] = STEPPED[k];
-        state[k] = Math.max(lo, Math.min(hi, steppedOf(k) + Number(b.dataset.step)));
-        save();
+        setCalc(k, Math.max(lo, Math.min(hi, steppedOf(k) + Number(b.dataset.step))));
         haptic();
         redraw(`button[data-k="${k}"][data-step="${b.dataset.step}"]`);
         return;
       }
       const p = b.dataset.p;
-      const next = Math.max(-OFFSET_MAX, Math.min(OFFSET_MAX, offsetOf(p) + Number(b.dataset.step)));
-      state.offsets = { ...state.offsets, [p]: next };
-      save();
+      stepOffset(p, Number(b.dataset.step));
       haptic();
       redraw(`button[data-p="${p}"][data-step="${b.dataset.step}"]`);
     });

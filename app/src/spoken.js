@@ -1,7 +1,7 @@
 // Spoken remembrance: reads a short dhikr aloud with the device's speech
 // synthesis at a fixed interval within daily active hours, while the app is
 // open. The shell calls tick() every 10 seconds and when the page shows.
-import { state, save } from './store.js';
+import { state, setSpoken } from './store.js';
 import { t, fmtNum } from './i18n.js';
 import { toast } from './ui.js';
 import { chime, isPlaying, notify } from './notify.js';
@@ -13,54 +13,21 @@ const MIN = 60 * 1000;
 const CHIME_LEAD = 900;        // the chime sounds this long before the voice
 const VOICES_WAIT = 2500;      // longest wait for the platform's voice list
 const SLACK = 5000;            // a 10-second step never waits a whole extra step
-const RATES = [0.8, 0.9, 1.05];
-const HHMM = /^\d\d:\d\d$/;
-const DEFAULT_IDS = ['salawat_sayyidina', 'tahlil_rasul', 'subhan_bihamdihi', 'baqiyat', 'istighfar', 'hawqala'];
-const KNOWN = new Set(PHRASES.map((p) => p.id));
-
-const DEFAULTS = {
-  on: false, every: 15, from: '07:00', to: '23:00', ids: DEFAULT_IDS, order: 'seq',
-  voice: '', rate: 0.9, chime: true, i: 0, last: 0,
-};
 
 let tapShown = false;          // the "tap to allow sound" toast, once per page load
 
-const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const global = () => globalThis;
 
-// The settings sub-record, normalised in place: the sheet and the timer
-// always work on this same object.
-export function cfg() {
-  if (!isObj(state.spoken)) state.spoken = {};
-  const s = state.spoken;
-  for (const [k, v] of Object.entries(DEFAULTS)) {
-    if (!(k in s)) s[k] = Array.isArray(v) ? [...v] : v;
-  }
-  s.ids = Array.isArray(s.ids) ? s.ids.filter((id) => KNOWN.has(id)) : [...DEFAULT_IDS];
-  const every = Number(s.every);
-  s.every = !Number.isFinite(every) || every === 0 ? DEFAULTS.every : Math.min(720, Math.max(1, Math.round(every)));
-  if (typeof s.from !== 'string' || !HHMM.test(s.from)) s.from = DEFAULTS.from;
-  if (typeof s.to !== 'string' || !HHMM.test(s.to)) s.to = DEFAULTS.to;
-  if (!RATES.includes(s.rate)) s.rate = DEFAULTS.rate;
-  if (s.order !== 'rand') s.order = 'seq';
-  if (typeof s.voice !== 'string') s.voice = '';
-  // A broken position or instant would stop the sequence or the count for good.
-  if (!Number.isInteger(s.i) || s.i < 0) s.i = 0;
-  if (!Number.isFinite(s.last) || s.last < 0) s.last = 0;
-  return s;
-}
+// The settings sub-record, complete since the store loaded it.
+export const cfg = () => state.spoken;
 
 // Switching on with no phrase chosen chooses the first, so that the reading
 // the switch announces does come; the count starts afresh either way.
 export function setOn(on) {
-  const s = cfg();
-  s.on = !!on;
-  s.last = 0;
-  if (s.on && !s.ids.length) {
-    s.ids = [LIST[0].id];
-    s.i = 0;
-  }
-  return s;
+  const patch = { on: !!on, last: 0 };
+  if (on && !cfg().ids.length) Object.assign(patch, { ids: [LIST[0].id], i: 0 });
+  setSpoken(patch);
+  return cfg();
 }
 
 export function supported() {
@@ -184,7 +151,7 @@ export function nextItem() {
   if (!items.length) return null;
   if (s.order === 'rand') return items[Math.floor(Math.random() * items.length)];
   const at = s.i % items.length;
-  s.i = (at + 1) % items.length;
+  setSpoken({ i: (at + 1) % items.length });
   return items[at];
 }
 
@@ -207,16 +174,14 @@ export function tick(now = new Date()) {
   // A last instant in the future (the clock was set back) restarts the count
   // instead of silencing the reminders until the clock catches up.
   if (!s.last || s.last > ms) {
-    s.last = ms;
-    save();
+    setSpoken({ last: ms });
     return;
   }
   if (ms - s.last < s.every * MIN - SLACK) return;
   // Never over an adhan: the next step tries again.
   if (isPlaying()) return;
-  s.last = ms;
+  setSpoken({ last: ms });
   const item = nextItem();
-  save();
   if (!item) return;
   speak(item).catch(() => {});
   if (global().document?.visibilityState === 'hidden') notify(t('sp.title'), item.ar).catch(() => {});

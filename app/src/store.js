@@ -1,5 +1,8 @@
 // The settings record: one shared object, persisted as one JSON text.
-// Every module imports `state`, changes fields in place and calls save().
+// Every module reads `state`; only the named updates below change it, each
+// ending in a save. Stored data is repaired once, when it is loaded, so
+// readers take the shape as given.
+import PHRASES from './data/spoken.js';
 
 export const PRAYERS = ['fajr', 'sunrise', 'dhuhr', 'asr', 'maghrib', 'isha'];
 
@@ -17,6 +20,7 @@ const OLD_PREFIXES = ['farsel_legacy_', 'aladhan_cache_'];
 const OLD_KEYS = [KEY, 'adhkar_custom_counts'];
 
 const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+const isCode = (c) => typeof c === 'string' && /^[A-Z]{3}$/.test(c);
 const perPrayer = (fn) => Object.fromEntries(PRAYERS.map((p) => [p, fn(p)]));
 const defaultSound = (p) => (p === 'sunrise' ? 'silent' : 'adhan-talwa');
 
@@ -44,10 +48,62 @@ export function defaults() {
     khatmah: { done: [], dates: {}, total: 0 },
     dhikr: { date: '', counts: {} },
     reminders: null,
-    spoken: null,
+    spoken: spokenSettings(null),
     fired: {},
   };
 }
+
+// ---- spoken remembrance: the defaults and the rules of its settings ----
+
+const SPOKEN_IDS = new Set(PHRASES.map((p) => p.id));
+const SPOKEN_RATES = [0.8, 0.9, 1.05];
+const HHMM = /^\d\d:\d\d$/;
+const DEFAULT_SPOKEN_IDS = ['salawat_sayyidina', 'tahlil_rasul', 'subhan_bihamdihi', 'baqiyat', 'istighfar', 'hawqala'];
+const SPOKEN = {
+  on: false, every: 15, from: '07:00', to: '23:00', ids: DEFAULT_SPOKEN_IDS, order: 'seq',
+  voice: '', rate: 0.9, chime: true, i: 0, last: 0,
+};
+
+// The spoken settings a stored value stands for: every field present and valid.
+export function spokenSettings(stored) {
+  const s = isObj(stored) ? { ...stored } : {};
+  for (const [k, v] of Object.entries(SPOKEN)) {
+    if (!(k in s)) s[k] = Array.isArray(v) ? [...v] : v;
+  }
+  s.ids = Array.isArray(s.ids) ? s.ids.filter((id) => SPOKEN_IDS.has(id)) : [...DEFAULT_SPOKEN_IDS];
+  const every = Number(s.every);
+  s.every = !Number.isFinite(every) || every === 0 ? SPOKEN.every : Math.min(720, Math.max(1, Math.round(every)));
+  if (typeof s.from !== 'string' || !HHMM.test(s.from)) s.from = SPOKEN.from;
+  if (typeof s.to !== 'string' || !HHMM.test(s.to)) s.to = SPOKEN.to;
+  if (!SPOKEN_RATES.includes(s.rate)) s.rate = SPOKEN.rate;
+  if (s.order !== 'rand') s.order = 'seq';
+  if (typeof s.voice !== 'string') s.voice = '';
+  // A broken position or instant would stop the sequence or the count for good.
+  if (!Number.isInteger(s.i) || s.i < 0) s.i = 0;
+  if (!Number.isFinite(s.last) || s.last < 0) s.last = 0;
+  return s;
+}
+
+// ---- currency: completed on first use, since the base follows the place
+// known then ----
+
+export function fxSettings(stored, home) {
+  const c = isObj(stored) ? { ...stored } : {};
+  if (!isCode(c.base)) c.base = home;
+  if (Array.isArray(c.list)) c.list = c.list.filter(isCode);
+  else c.list = null;
+  if (!isCode(c.from)) c.from = c.base === 'USD' ? 'EUR' : 'USD';
+  if (!isCode(c.to)) c.to = c.base;
+  if (typeof c.amount !== 'number' || !Number.isFinite(c.amount) || c.amount < 0) c.amount = 100;
+  return c;
+}
+
+const khatmahOf = (k) => ({
+  // Duplicates would count one juz twice in the progress.
+  done: [...new Set((Array.isArray(k.done) ? k.done : []).filter((n) => Number.isInteger(n) && n >= 1 && n <= 30))],
+  dates: isObj(k.dates) ? k.dates : {},
+  total: Number.isInteger(k.total) && k.total >= 0 ? k.total : 0,
+});
 
 // localStorage itself may be missing or throw on access (blocked storage).
 function storage() {
@@ -78,6 +134,11 @@ function merge(stored) {
   for (const p of PRAYERS) {
     if (!SOUND_IDS.includes(rec.sounds[p])) rec.sounds[p] = base.sounds[p];
   }
+  rec.khatmah = khatmahOf(rec.khatmah);
+  if (!isObj(rec.dhikr.counts)) rec.dhikr = base.dhikr;
+  if (typeof rec.dhikr.date !== 'string') rec.dhikr.date = '';
+  if (rec.reminders !== null && !Array.isArray(rec.reminders)) rec.reminders = null;
+  rec.spoken = spokenSettings(rec.spoken);
   return rec;
 }
 
@@ -207,4 +268,135 @@ export function hasBridge(op) {
   } catch {
     return false;
   }
+}
+
+// ---- the named updates: the only code that changes the record ----
+
+const OFFSET_MAX = 60;
+const MAX_FIRED = 60;
+
+function put(field, value) {
+  state[field] = value;
+  save();
+}
+
+export const rememberLang = (code) => put('lang', code);
+export const setTheme = (v) => put('theme', v);
+export const setHaptics = (on) => put('haptics', !!on);
+export const setOnboarded = () => put('onboarded', true);
+export const setLocation = (loc) => put('location', loc);
+
+// The calculation sheet's choices.
+const CALC_FIELDS = ['method', 'madhab', 'hour12', 'hijriAdjust', 'hijriMaghrib', 'imsak'];
+export function setCalc(field, value) {
+  if (CALC_FIELDS.includes(field)) put(field, value);
+}
+
+// Names the stored place anew (a language change renames a preset city).
+export function renameLocation(name) {
+  if (!state.location) return;
+  put('location', { ...state.location, name });
+}
+
+// Fills in the country and zone of a place stored without them.
+export function completeLocation(cc, tz) {
+  if (!state.location) return;
+  put('location', { ...state.location, cc, tz });
+}
+
+export function offsetOf(p) {
+  const v = Number(state.offsets[p]);
+  return Number.isFinite(v) ? v : 0;
+}
+
+// One step of a prayer's minute offset, held within an hour either way.
+export function stepOffset(p, step) {
+  const next = Math.max(-OFFSET_MAX, Math.min(OFFSET_MAX, offsetOf(p) + step));
+  put('offsets', { ...state.offsets, [p]: next });
+  return next;
+}
+
+export function setSound(prayers, id) {
+  if (!SOUND_IDS.includes(id)) return;
+  const sounds = { ...state.sounds };
+  for (const p of prayers) sounds[p] = id;
+  put('sounds', sounds);
+}
+
+export const setFontQuran = (f) => put('fontQuran', f);
+export const setFontDhikr = (f) => put('fontDhikr', f);
+export const setMushaf = (surah, ayah) => put('mushaf', { surah, ayah });
+
+// Marks a juz as read on `day`, or unmarks it. True when the mark completed
+// the whole Quran, which counts one more completed reading.
+export function toggleJuz(n, day) {
+  const k = state.khatmah;
+  const done = k.done.filter((j) => j !== n);
+  const dates = { ...k.dates };
+  let total = k.total;
+  let completed = false;
+  if (done.length === k.done.length) {
+    done.push(n);
+    dates[n] = day;
+    if (done.length === 30) {
+      total += 1;
+      completed = true;
+    }
+  } else {
+    delete dates[n];
+  }
+  put('khatmah', { done, dates, total });
+  return completed;
+}
+
+// A new reading starts: the marks go, the count of completed readings stays.
+export const clearJuz = () => put('khatmah', { ...state.khatmah, done: [], dates: {} });
+
+// The adhkar counters of `day`: yesterday's count nothing.
+export const dhikrCounts = (day) => (state.dhikr.date === day ? state.dhikr.counts : {});
+
+export function countDhikr(id, day) {
+  const counts = { ...dhikrCounts(day) };
+  counts[id] = (Number.isInteger(counts[id]) && counts[id] > 0 ? counts[id] : 0) + 1;
+  put('dhikr', { date: day, counts });
+  return counts[id];
+}
+
+export function clearDhikr(ids, day) {
+  const counts = { ...dhikrCounts(day) };
+  for (const id of ids) delete counts[id];
+  put('dhikr', { date: day, counts });
+}
+
+// Until the reminders are first shown the list is empty of meaning (null):
+// seeing them is what turns the defaults on.
+export function adoptReminders(list) {
+  if (!Array.isArray(state.reminders)) put('reminders', list);
+}
+
+export const addReminder = (r) => put('reminders', [...(state.reminders || []), r]);
+export const deleteReminder = (id) => put('reminders', (state.reminders || []).filter((r) => r?.id !== id));
+
+export function enableReminder(id, on) {
+  put('reminders', (state.reminders || []).map((r) => (r?.id === id ? { ...r, isEnabled: on } : r)));
+}
+
+export const setSpoken = (patch) => put('spoken', { ...state.spoken, ...patch });
+
+// Completes the currency settings once, with the base the place suggests.
+export function completeFx(home) {
+  state.fx = fxSettings(state.fx, home);
+  return state.fx;
+}
+
+export const setFx = (patch) => put('fx', { ...state.fx, ...patch });
+
+// Records when an alert last fired. Keys keep the order they were first
+// added in, so trimming drops the oldest alerts first.
+export function markFired(key, value) {
+  const f = state.fired;
+  f[key] = value;
+  const keys = Object.keys(f);
+  for (let i = 0; i < keys.length - MAX_FIRED; i++) delete f[keys[i]];
+  save();
 }

@@ -19,7 +19,7 @@ globalThis.fetch = async (url) => {
 };
 const i18n = await import('../../app/src/i18n.js');
 await i18n.setLang('en');
-const { state } = await import('../../app/src/store.js');
+const { state, spokenSettings } = await import('../../app/src/store.js');
 const more = await import('../../app/src/views/more.js');
 const EN = JSON.parse(readFileSync(new URL('../../app/i18n/en.json', import.meta.url), 'utf8'));
 
@@ -144,7 +144,7 @@ test('first drawing fills and saves the default reminders; only the user\'s own 
 // chooses the first, as the settings sheet does, or none would ever come.
 test('switching spoken remembrance on with no phrase chosen chooses the first phrase', async () => {
   const { LIST } = await import('../../app/src/spoken.js');
-  state.spoken = { on: false, ids: [], i: 3, last: 123 };
+  state.spoken = spokenSettings({ on: false, ids: [], i: 3, last: 123 });
   const root = document.createElement('main');
   document.body.appendChild(root);
   globalThis.fetch = fetchStub(() => jsonResponse({}, 404));

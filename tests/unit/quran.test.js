@@ -206,12 +206,3 @@ test('khatmah: the thirtieth mark completes once, marks stay, reset keeps the co
   assert.equal(root.querySelectorAll('.q-jrow.done').length, 0);
 });
 
-test('a malformed stored khatmah is repaired rather than counted twice', () => {
-  state.khatmah = { done: [3, 3, '4', 31, 5], dates: null, total: -1 };
-  Q.open('juz');
-  Q.render(root);
-  click('[data-juz="6"]');
-  assert.deepEqual(state.khatmah.done, [3, 5, 6]);
-  assert.equal(state.khatmah.total, 0);
-  assert.equal(root.querySelector('.q-bar').getAttribute('aria-valuenow'), '3');
-});

@@ -43,7 +43,7 @@ globalThis.Notification = class {
   constructor(title, opts) { notes.push([title, opts.body]); }
 };
 
-const { state } = await import('../../app/src/store.js');
+const { state, spokenSettings } = await import('../../app/src/store.js');
 const S = await import('../../app/src/spoken.js');
 const notify = await import('../../app/src/notify.js');
 
@@ -52,7 +52,7 @@ const voice = (name, lang, extra = {}) => ({ name, lang, voiceURI: name, localSe
 const flush = () => new Promise((r) => setImmediate(r));
 
 beforeEach(() => {
-  state.spoken = null;
+  state.spoken = spokenSettings(null);
   synth.voices = [];
   synth.spoken = [];
   chimes = 0;
@@ -60,7 +60,7 @@ beforeEach(() => {
   document.visibilityState = 'visible';
 });
 
-test('settings are normalised in place, field by field', () => {
+test('stored settings are normalised field by field when loaded', () => {
   const cases = [
     [{}, { every: 15, from: '07:00', to: '23:00', rate: 0.9, order: 'seq', chime: true, on: false, i: 0, last: 0 }],
     [{ every: 0 }, { every: 15 }], [{ every: 1000 }, { every: 720 }], [{ every: 2.6 }, { every: 3 }],
@@ -72,18 +72,15 @@ test('settings are normalised in place, field by field', () => {
     [{ i: -1, last: 'x' }, { i: 0, last: 0 }],
   ];
   for (const [stored, want] of cases) {
-    state.spoken = { ...stored };
-    const rec = state.spoken;
-    const got = S.cfg();
-    assert.equal(got, rec, 'the stored object itself');
+    const got = spokenSettings({ ...stored });
     for (const [k, v] of Object.entries(want)) assert.deepEqual(got[k], v, `${JSON.stringify(stored)} → ${k}`);
   }
-  state.spoken = 'broken';
-  assert.equal(S.cfg().every, 15);
+  assert.equal(spokenSettings('broken').every, 15);
   // The default list is a copy: changing it leaves the next default alone.
-  S.cfg().ids.push('takbir');
-  state.spoken = null;
-  assert.equal(S.cfg().ids.length, 6);
+  spokenSettings(null).ids.push('takbir');
+  assert.equal(spokenSettings(null).ids.length, 6);
+  state.spoken = spokenSettings({ every: 30 });
+  assert.equal(S.cfg(), state.spoken, 'the record\'s own settings');
 });
 
 test('voices: Arabic only, ranked, ties in platform order; the voice used and the language tag', async () => {
@@ -105,7 +102,7 @@ test('voices: Arabic only, ranked, ties in platform order; the voice used and th
   assert.equal(S.isEgyptian({ lang: 'ar-SA' }), false);
 
   const spokenWith = async (want) => {
-    state.spoken = { voice: want, chime: false };
+    state.spoken = spokenSettings({ voice: want, chime: false });
     synth.spoken = [];
     S.speak(S.LIST[0]);
     await flush();
@@ -139,7 +136,7 @@ test('speech text: both Quranic phrases in common spelling, the shown text uncha
 test('speech: clean-up, the chime 900 ms ahead, the rate, the result, one "tap" toast per page', async () => {
   mock.timers.enable({ apis: ['setTimeout'] });
   try {
-    state.spoken = { rate: 1.05 };
+    state.spoken = spokenSettings({ rate: 1.05 });
     const item = { id: 'x', ar: 'مُحَمَّدٌ \uFDFA سُبۡحَٰنَكَ' };
     const done = S.speak(item);
     await flush();
@@ -216,7 +213,7 @@ test('active hours, across midnight and all day', () => {
 
 test('the step: counting starts, an item is due after every minus 5 s, in phrase-list order, never over the adhan', async () => {
   synth.voices = [voice('Maged', 'ar-SA')];
-  state.spoken = { on: true, chime: false, every: 15, ids: ['hawqala', 'salawat_sayyidina'] };
+  state.spoken = spokenSettings({ on: true, chime: false, every: 15, ids: ['hawqala', 'salawat_sayyidina'] });
   const t0 = at(10);
   S.tick(t0);
   assert.equal(state.spoken.last, t0.getTime(), 'the first step only starts the count');
@@ -246,7 +243,7 @@ test('the step: counting starts, an item is due after every minus 5 s, in phrase
   // Outside the hours, switched off or with nothing selected: nothing at all.
   const last = state.spoken.last;
   for (const patch of [{ from: '22:00', to: '06:00' }, { on: false }, { ids: [] }]) {
-    Object.assign(state.spoken, { on: true, from: '07:00', to: '23:00', ids: ['hawqala'] }, patch);
+    state.spoken = { ...state.spoken, on: true, from: '07:00', to: '23:00', ids: ['hawqala'], ...patch };
     S.tick(at(12));
     assert.equal(state.spoken.last, last, JSON.stringify(patch));
   }
@@ -259,7 +256,7 @@ test('without speech synthesis the step still advances the count and the sequenc
     assert.equal(S.supported(), false);
     assert.deepEqual(S.arabicVoices(), []);
     assert.deepEqual(await S.voicesReady(), []);
-    state.spoken = { on: true, every: 5, last: at(9).getTime(), ids: ['subhanallah', 'takbir'] };
+    state.spoken = spokenSettings({ on: true, every: 5, last: at(9).getTime(), ids: ['subhanallah', 'takbir'] });
     S.tick(at(9, 5));
     assert.equal(state.spoken.i, 1);
     assert.equal(state.spoken.last, at(9, 5).getTime());
@@ -270,13 +267,13 @@ test('without speech synthesis the step still advances the count and the sequenc
 });
 
 test('random order picks among the selected; the summary line', () => {
-  state.spoken = { order: 'rand', ids: ['takbir', 'tahlil'] };
+  state.spoken = spokenSettings({ order: 'rand', ids: ['takbir', 'tahlil'] });
   const seen = new Set();
   for (let i = 0; i < 40; i++) seen.add(S.nextItem().id);
   assert.deepEqual([...seen].sort(), ['tahlil', 'takbir']);
-  state.spoken.ids = [];
+  state.spoken = { ...state.spoken, ids: [] };
   assert.equal(S.nextItem(), null);
   assert.equal(S.summary(), 'sp.off');
-  Object.assign(state.spoken, { on: true, every: 20, from: '05:00', to: '21:30' });
+  state.spoken = { ...state.spoken, on: true, every: 20, from: '05:00', to: '21:30' };
   assert.equal(S.summary(), 'sp.summary');
 });

@@ -54,13 +54,29 @@ test('a stored partial record merges with the defaults', async () => {
 
 test('stored sub-records of the wrong kind keep their defaults', async () => {
   const { state } = await fresh({
-    farsel_v2: { offsets: 'abc', sounds: null, khatmah: [1, 2], dhikr: 5, fired: [1] },
+    farsel_v2: { offsets: 'abc', sounds: null, khatmah: [1, 2], dhikr: 5, fired: [1], reminders: 'x', spoken: 3 },
   });
   assert.deepEqual(state.offsets, Object.fromEntries(SIX.map((p) => [p, 0])));
   assert.equal(state.sounds.dhuhr, 'adhan-talwa');
   assert.deepEqual(state.khatmah, { done: [], dates: {}, total: 0 });
   assert.deepEqual(state.dhikr, { date: '', counts: {} });
   assert.deepEqual(state.fired, {});
+  assert.equal(state.reminders, null);
+  assert.equal(state.spoken.every, 15);
+});
+
+test('malformed stored members are repaired once, when loaded', async () => {
+  const { state } = await fresh({
+    farsel_v2: {
+      khatmah: { done: [3, 3, '4', 31, 5], dates: null, total: -1 },
+      dhikr: { date: '2026-03-08', counts: [] },
+      spoken: { every: 0, ids: ['hawqala', 'nope'] },
+    },
+  });
+  // A juz listed twice would be counted twice in the progress.
+  assert.deepEqual(state.khatmah, { done: [3, 5], dates: {}, total: 0 });
+  assert.deepEqual(state.dhikr, { date: '', counts: {} });
+  assert.deepEqual([state.spoken.every, state.spoken.ids], [15, ['hawqala']]);
 });
 
 test('the Hijri and Ramadan settings: defaults, and stored values out of range repaired', async () => {

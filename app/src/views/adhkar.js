@@ -2,14 +2,15 @@
 // screen, whose cards count today's recitations. The counters carry the
 // date they belong to, so a new local day starts them afresh with no timer.
 import COLLECTIONS from '../data/adhkar.js';
-import { state, save, todayKey } from '../store.js';
+import {
+  state, todayKey, dhikrCounts, countDhikr, clearDhikr, setFontDhikr,
+} from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, textScale, stepScale } from '../ui.js';
 import { openSpoken } from './spoken.js';
 
 let cat = '';   // the open collection's id, or empty for the overview
 
-const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const byId = (id) => COLLECTIONS.find((c) => c.id === id) || null;
 const isAr = () => lang() === 'ar';
 
@@ -18,17 +19,8 @@ export function open(id) {
   cat = byId(id) ? id : '';
 }
 
-// Today's counters by item id. The first read on a new local day replaces
-// the record, so yesterday's counts are gone.
-export function counts(now = new Date()) {
-  const today = todayKey(now);
-  const d = state.dhikr;
-  if (!isObj(d) || d.date !== today || !isObj(d.counts)) {
-    state.dhikr = { date: today, counts: {} };
-    save();
-  }
-  return state.dhikr.counts;
-}
+// Today's counters by item id; on a new local day yesterday's count nothing.
+export const counts = (now = new Date()) => dhikrCounts(todayKey(now));
 
 const taps = (c, id) => (Number.isInteger(c[id]) && c[id] > 0 ? c[id] : 0);
 
@@ -95,12 +87,9 @@ function collectionHtml(col) {
 function tap(root, col, id) {
   const item = col.items.find((it) => it.id === id);
   if (!item) return;
+  if (taps(counts(), id) >= item.count) return;
+  const done = countDhikr(id, todayKey()) >= item.count;
   const c = counts();
-  const had = taps(c, id);
-  if (had >= item.count) return;
-  c[id] = had + 1;
-  save();
-  const done = c[id] >= item.count;
   haptic(done ? 30 : 10);
   const card = root.querySelector(`.ad-card[data-item="${id}"]`);
   if (card) {
@@ -118,15 +107,12 @@ function tap(root, col, id) {
 
 function setFont(root, step) {
   const f = stepScale(state.fontDhikr, step);
-  state.fontDhikr = f;
-  save();
+  setFontDhikr(f);
   $('#adCards', root)?.style.setProperty('--ds', String(f));
 }
 
 function restart(root, col) {
-  const c = counts();
-  for (const it of col.items) delete c[it.id];
-  save();
+  clearDhikr(col.items.map((it) => it.id), todayKey());
   render(root);
 }
 

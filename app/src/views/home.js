@@ -2,7 +2,7 @@
 // countdown to the next prayer, the six times with their alert sounds, the
 // method in use and the shortcut cards. Also the per-prayer sound picker,
 // which the More view reuses for all prayers at once.
-import { state, save, PRAYERS, SOUND_IDS } from '../store.js';
+import { state, PRAYERS, SOUND_IDS, setSound } from '../store.js';
 import {
   t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
@@ -110,7 +110,7 @@ const CARD = {
       t(`adhkar.${when}`), t(`adhkar.${when}.time`));
   },
   wird() {
-    const done = Array.isArray(state.khatmah?.done) ? state.khatmah.done : [];
+    const { done } = state.khatmah;
     const next = JUZ.find((j) => !done.includes(j.n));
     return card('data-go="quran:juz"', ICON.quran, t('quran.wird'),
       next ? t('quran.juz_n', { n: next.n }) : t('quran.khatmah_done'));
@@ -308,9 +308,7 @@ export function pickSound(prayer, api, all = false) {
     body.addEventListener('change', (e) => {
       const id = e.target.value;
       if (e.target.name !== 'snd' || !SOUND_IDS.includes(id)) return;
-      const keys = all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer];
-      for (const k of keys) state.sounds[k] = id;
-      save();
+      setSound(all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer], id);
       haptic();
       api.refresh();
     });

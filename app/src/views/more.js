@@ -2,7 +2,9 @@
 // general settings, device permissions, the app's own rows (install, audio,
 // radio, update, downloads) and the about section with the data reset. Also
 // the usage-statistics client the boot sequence calls once per page load.
-import { state, save, resetAll } from '../store.js';
+import {
+  state, resetAll, adoptReminders, addReminder, deleteReminder, enableReminder, setHaptics, setTheme, setSpoken,
+} from '../store.js';
 import { t, fmtNum, countryName, lang, LANGS } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, sheet } from '../ui.js';
 import { notifyState, askNotify, notify, defaultReminders, remTitle } from '../notify.js';
@@ -104,13 +106,7 @@ export function scheduleText(r) {
   return t('rem.every', { n: fmtNum(n) });
 }
 
-function reminders() {
-  if (!Array.isArray(state.reminders)) {
-    state.reminders = defaultReminders();
-    save();
-  }
-  return state.reminders;
-}
+const reminders = () => state.reminders || [];
 
 // ---- drawing ------------------------------------------------------------------------
 
@@ -324,8 +320,7 @@ function onClick(e, root, api) {
   const el = e.target.closest('[data-act],[data-del],[data-perm]');
   if (!el || !root.contains(el)) return;
   if (el.dataset.del !== undefined) {
-    state.reminders = reminders().filter((r) => r?.id !== el.dataset.del);
-    save();
+    deleteReminder(el.dataset.del);
     haptic();
     render(root, api);
     return;
@@ -367,25 +362,23 @@ function onClick(e, root, api) {
 function onChange(e, root, api) {
   const el = e.target;
   if (el.dataset.rem !== undefined) {
-    const r = reminders().find((x) => x?.id === el.dataset.rem);
-    if (!r) return;
-    r.isEnabled = el.checked;
-    save();
+    if (!reminders().some((x) => x?.id === el.dataset.rem)) return;
+    enableReminder(el.dataset.rem, el.checked);
     haptic();
   } else if (el.dataset.set === 'haptics') {
-    state.haptics = el.checked;
-    save();
+    setHaptics(el.checked);
     haptic();
   } else if (el.dataset.set === 'spoken') {
     const cfg = spoken.setOn(el.checked);
-    save();
     haptic();
-    if (cfg.on) toast(t('sp.started', { n: fmtNum(cfg.every) }));
+    if (el.checked) toast(t('sp.started', { n: fmtNum(spoken.cfg().every) }));
     render(root, api);
   }
 }
 
 export function render(root, api) {
+  // Seeing the reminders is what turns the default ones on.
+  adoptReminders(defaultReminders());
   root.innerHTML = html(api);
   root.onclick = (e) => onClick(e, root, api);
   root.onchange = (e) => onChange(e, root, api);
@@ -409,8 +402,7 @@ function openTheme(api) {
     el.addEventListener('change', (e) => {
       const v = e.target.value;
       if (e.target.name !== 'theme' || !['system', 'light', 'dark'].includes(v)) return;
-      state.theme = v;
-      save();
+      setTheme(v);
       api.applyTheme();
       close();
       api.refresh();
@@ -452,9 +444,7 @@ function openNewReminder(root, api) {
       // Ids must stay unique: delete and the switches find a reminder by it.
       let stamp = Date.now();
       while (reminders().some((r) => r?.id === `rem_${stamp}`)) stamp += 1;
-      const rec = newReminder(values, stamp);
-      reminders().push(rec);
-      save();
+      addReminder(newReminder(values, stamp));
       close();
       if (showing(root)) render(root, api);
       toast(t('rem.saved'));

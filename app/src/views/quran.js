@@ -2,7 +2,9 @@
 // thirty juz, and the reader, where a tap on a verse saves the reading place.
 import SURAHS from '../data/surahs.js';
 import JUZ from '../data/juz.js';
-import { state, save, todayKey } from '../store.js';
+import {
+  state, todayKey, setMushaf, setFontQuran, toggleJuz as markJuz, clearJuz,
+} from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, toast, haptic, textScale, stepScale, sheet } from '../ui.js';
 import { card as listenCard, open as openListen } from '../listen.js';
@@ -85,16 +87,7 @@ function position() {
   return { surah: s, ayah: clampInt(m.ayah, 1, surah(s)[3], 1) };
 }
 
-// The khatmah record, repaired in place where stored data is malformed.
-function khatmah() {
-  let k = state.khatmah;
-  if (!k || typeof k !== 'object') k = state.khatmah = { done: [], dates: {}, total: 0 };
-  const done = Array.isArray(k.done) ? k.done.filter((n) => Number.isInteger(n) && n >= 1 && n <= 30) : [];
-  k.done = [...new Set(done)];
-  if (!k.dates || typeof k.dates !== 'object' || Array.isArray(k.dates)) k.dates = {};
-  if (!Number.isInteger(k.total) || k.total < 0) k.total = 0;
-  return k;
-}
+const khatmah = () => state.khatmah;
 
 const header = () => `<header class="page-hd"><h1>${esc(t('quran.title'))}</h1></header>`;
 
@@ -353,8 +346,7 @@ function openSurah(root, n, ayah) {
 
 function markVerse(el) {
   const n = Number(el.dataset.a);
-  state.mushaf = { surah: cur, ayah: n };
-  save();
+  setMushaf(cur, n);
   const art = el.closest('.q-text');
   for (const old of art.querySelectorAll('.ayah.on')) {
     old.classList.remove('on');
@@ -368,27 +360,15 @@ function markVerse(el) {
 
 function setFont(root, step) {
   const f = stepScale(state.fontQuran, step);
-  state.fontQuran = f;
-  save();
+  setFontQuran(f);
   $('#quranText', root)?.style.setProperty('--qs', String(f));
 }
 
 function toggleJuz(root, n) {
-  const k = khatmah();
-  const i = k.done.indexOf(n);
-  if (i >= 0) {
-    k.done.splice(i, 1);
-    delete k.dates[n];
-  } else {
-    k.done.push(n);
-    k.dates[n] = todayKey();
-    haptic(20);
-    if (k.done.length === 30) {
-      k.total += 1;
-      toast(t('quran.khatmah_done'));
-    }
-  }
-  save();
+  const marking = !khatmah().done.includes(n);
+  const completed = markJuz(n, todayKey());
+  if (marking) haptic(20);
+  if (completed) toast(t('quran.khatmah_done'));
   render(root);
   // The row was rebuilt; keep the keyboard where it was.
   $(`[data-juz="${n}"]`, root)?.focus({ preventScroll: true });
@@ -421,10 +401,7 @@ function onClick(e) {
     render(root);
   } else if (d.act === 'reset') {
     if (!confirm(t('quran.reset_q'))) return;
-    const k = khatmah();
-    k.done = [];
-    k.dates = {};
-    save();
+    clearJuz();
     render(root);
   } else if (d.juz) {
     toggleJuz(root, Number(d.juz));

@@ -1,6 +1,6 @@
 // The settings sheet of spoken remembrance: the switch, the interval, the
 // active hours, the phrases, the voice, the speed and the chime.
-import { save } from '../store.js';
+import { setSpoken } from '../store.js';
 import { t, fmtNum } from '../i18n.js';
 import { esc, $, $$, ICON, sheet, toast, haptic } from '../ui.js';
 import { notifyState, askNotify } from '../notify.js';
@@ -67,8 +67,9 @@ function voicesHtml(voices) {
 
 export function openSpoken(onChange) {
   sheet(t('sp.title'), bodyHtml(), (body) => {
-    const changed = () => {
-      save();
+    // Stores what changed and lets the page beneath redraw.
+    const changed = (patch) => {
+      if (patch) setSpoken(patch);
       try { onChange?.(); } catch { /* the caller's redraw is not ours */ }
     };
     const sample = () => speak(LIST[0], { chime: false });
@@ -79,25 +80,22 @@ export function openSpoken(onChange) {
     });
 
     const setEvery = (n) => {
-      const s = cfg();
-      s.every = n;
-      s.last = 0;
       for (const b of $$('[data-every]', body)) b.setAttribute('aria-pressed', String(Number(b.dataset.every) === n));
-      changed();
+      changed({ every: n, last: 0 });
     };
 
     body.addEventListener('change', (e) => {
       const el = e.target;
       const s = cfg();
       if (el.id === 'spOn') {
-        setOn(el.checked);
-        for (const id of s.ids) {
+        const on = setOn(el.checked).on;
+        for (const id of cfg().ids) {
           const box = $(`[data-id="${id}"]`, body);
           if (box) box.checked = true;
         }
         changed();
         haptic();
-        if (s.on) {
+        if (on) {
           toast(t('sp.started', { n: fmtNum(s.every) }));
           if (notifyState() === 'default') askNotify().catch(() => {});
         }
@@ -111,30 +109,24 @@ export function openSpoken(onChange) {
         setEvery(n);
       } else if (el.id === 'spFrom' || el.id === 'spTo') {
         if (!el.value) return;
-        s[el.id === 'spFrom' ? 'from' : 'to'] = el.value;
-        changed();
+        changed({ [el.id === 'spFrom' ? 'from' : 'to']: el.value });
       } else if (el.dataset.id) {
         const on = new Set($$('[data-id]', body).filter((b) => b.checked).map((b) => b.dataset.id));
-        s.ids = LIST.filter((p) => on.has(p.id)).map((p) => p.id);
-        s.i = 0;
-        changed();
-        if (!s.ids.length) toast(t('sp.need_one'));
+        const ids = LIST.filter((p) => on.has(p.id)).map((p) => p.id);
+        changed({ ids, i: 0 });
+        if (!ids.length) toast(t('sp.need_one'));
       } else if (el.name === 'spOrder') {
-        s.order = el.value === 'rand' ? 'rand' : 'seq';
-        changed();
+        changed({ order: el.value === 'rand' ? 'rand' : 'seq' });
       } else if (el.id === 'spVoice') {
-        s.voice = el.value;
-        changed();
+        changed({ voice: el.value });
         sample();
       } else if (el.id === 'spRate') {
         const r = Number(el.value);
         if (!RATES.some(([v]) => v === r)) return;
-        s.rate = r;
-        changed();
+        changed({ rate: r });
         sample();
       } else if (el.id === 'spChime') {
-        s.chime = el.checked;
-        changed();
+        changed({ chime: el.checked });
       }
     });
 
