@@ -57,18 +57,20 @@ async function loadView(id) {
 // The shared modules, the alerts (due ones fire right after the drawing) and
 // the view the address asks for.
 async function loadFirst(id) {
-  const [store, i18n, ui, geo, cities, notify] = await Promise.all([
+  const [store, i18n, ui, geo, cities, alerts, native, sound] = await Promise.all([
     import('./store.js'), import('./i18n.js'), import('./ui.js'),
-    import('./geo.js'), import('./data/cities.js'), import('./notify.js'), loadView(id),
+    import('./geo.js'), import('./data/cities.js'), import('./alerts.js'), import('./native.js'),
+    import('./sound.js'), loadView(id),
   ]);
-  M = { store, i18n, ui, geo, cities, notify };
+  M = { store, i18n, ui, geo, cities, alerts, native, sound };
 }
 
 function loadRest() {
   rest ||= Promise.all([
     import('./sheets.js'), import('./spoken.js'), import('./update.js'), import('./fx.js'),
     ...Object.keys(LOAD).filter((id) => !VIEWS[id]).map(loadView),
-  ]).then(([sheets, spoken, update, fx]) => Object.assign(M, { sheets, spoken, update, fx }));
+    import('./stats.js'),
+  ]).then(([sheets, spoken, update, fx, stats]) => Object.assign(M, { sheets, spoken, update, fx, stats }));
   return rest;
 }
 
@@ -285,7 +287,7 @@ function warmUp() {
   for (const code of new Set([M.i18n.lang(), 'en'])) get(new URL(`../i18n/${code}.json`, import.meta.url).href);
   for (const id of new Set(Object.values(M.store.state.sounds || {}))) {
     let file = '';
-    try { file = M.notify.soundFile?.(id) || ''; } catch { /* none */ }
+    try { file = M.sound.soundFile(id); } catch { /* none */ }
     if (file) get(file);
   }
 }
@@ -294,7 +296,7 @@ function warmUp() {
 // player (an adhan; it is never part of the page) and any media element.
 function busy() {
   try { if (VIEWS.radio.busy?.()) return true; } catch { /* treat as idle */ }
-  try { if (M.notify.isPlaying()) return true; } catch { /* treat as idle */ }
+  try { if (M.sound.isPlaying()) return true; } catch { /* treat as idle */ }
   return Array.from(document.querySelectorAll('audio, video')).some((m) => !m.paused);
 }
 
@@ -346,21 +348,21 @@ async function boot() {
   show(routeId());
   await painted();
   const more = loadRest();
-  const { notify } = M;
+  const { alerts, native } = M;
 
   every(1000, () => {
     if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home?.tick?.(view, api));
   });
-  every(15 * 1000, () => safe(() => notify.tick()));
+  every(15 * 1000, () => safe(() => alerts.tick()));
   every(10 * 1000, () => safe(() => M.spoken.tick()));
-  every(10 * MIN, () => safe(() => notify.syncNative()));
-  safe(() => notify.tick());
-  safe(() => notify.syncNative(true));
-  window.addEventListener('farsel-save', () => safe(() => notify.syncNative()));
+  every(10 * MIN, () => safe(() => native.syncNative()));
+  safe(() => alerts.tick());
+  safe(() => native.syncNative(true));
+  window.addEventListener('farsel-save', () => safe(() => native.syncNative()));
 
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState !== 'visible' || !view) return;
-    safe(() => notify.tick());
+    safe(() => alerts.tick());
     safe(() => M.spoken.tick());
     if (cur === 'home') safe(render);
   });
@@ -385,7 +387,7 @@ async function boot() {
   try { sessionStorage.removeItem('farsel-fix'); } catch { /* storage blocked */ }
 
   if (!state.onboarded) welcome();
-  safe(() => VIEWS.more.loadStats?.(true));
+  safe(() => M.stats.loadStats(true));
 
   if (navigator.onLine !== false) {
     setTimeout(() => safe(() => Promise.resolve(M.fx.load()).finally(() => { if (cur === 'home') safe(render); })), 2500);

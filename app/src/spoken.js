@@ -4,7 +4,8 @@
 import { state, setSpoken } from './store.js';
 import { t, fmtNum } from './i18n.js';
 import { toast } from './ui.js';
-import { chime, isPlaying, notify } from './notify.js';
+import { chime, isPlaying } from './sound.js';
+import { notify } from './notify.js';
 import PHRASES from './data/spoken.js';
 
 export const LIST = PHRASES;

@@ -98,6 +98,7 @@ export function toast(msg) {
 
 let wrap = null;        // the open sheet's overlay
 let lastFocus = null;   // what had the focus when it opened
+let onClosed = null;    // the open sheet's onClose, called once it has gone
 let keysBound = false;
 
 function onKey(e) {
@@ -122,7 +123,9 @@ export function sameControl(el) {
 export function closeSheet() {
   if (!wrap) return;
   const w = wrap;
+  const after = onClosed;
   wrap = null;
+  onClosed = null;
   w.remove();
   document.body.classList.remove('no-scroll');
   const back = sameControl(lastFocus);
@@ -130,9 +133,12 @@ export function closeSheet() {
   try {
     if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });
   } catch { /* it left the page */ }
+  try { after?.(); } catch { /* the caller's clean-up is not ours */ }
 }
 
-export function sheet(title, html, onMount) {
+// Opens a sheet; onMount(body, close) fills it in, and onClose runs once
+// when it goes by any means (button, backdrop, Escape, another sheet).
+export function sheet(title, html, onMount, onClose) {
   closeSheet();
   if (!keysBound) {
     document.addEventListener('keydown', onKey);
@@ -151,6 +157,7 @@ export function sheet(title, html, onMount) {
     if (e.target === w || e.target.closest('[data-close]')) close();
   });
   wrap = w;
+  onClosed = typeof onClose === 'function' ? onClose : null;
   document.body.appendChild(w);
   document.body.classList.add('no-scroll');
   requestAnimationFrame(() => w.classList.add('on'));

@@ -144,7 +144,7 @@ test('an automatic update waits for the adhan to end, then moves to the new buil
 
     // The dhuhr adhan plays through the alerts' own player, outside the page.
     assert.deepEqual((await record(page)).plays, ['audio/talwa.mp3']);
-    assert.equal(await appModule(page, 'notify.js', (m) => m.isPlaying()), true);
+    assert.equal(await appModule(page, 'sound.js', (m) => m.isPlaying()), true);
     assert.equal(await page.evaluate(() => document.querySelectorAll('audio, video').length), 0);
     await checksReach(1); // the page has recorded the host's version
 
@@ -162,7 +162,7 @@ test('an automatic update waits for the adhan to end, then moves to the new buil
 
     // The adhan ends; the next run moves the page to the new build.
     await page.evaluate(() => { window.__player.__paused = true; });
-    assert.equal(await appModule(page, 'notify.js', (m) => m.isPlaying()), false);
+    assert.equal(await appModule(page, 'sound.js', (m) => m.isPlaying()), false);
     await page.clock.runFor(30 * MIN);
     await page.waitForFunction((s) => document.querySelector('meta[name="app-version"]')?.content === s, newest.shell, { timeout: 20000 });
     assert.equal(loads.length, 1);

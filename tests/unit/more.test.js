@@ -21,6 +21,8 @@ const i18n = await import('../../app/src/i18n.js');
 await i18n.setLang('en');
 const { state, spokenSettings } = await import('../../app/src/store.js');
 const more = await import('../../app/src/views/more.js');
+const reminders = await import('../../app/src/reminders.js');
+const stats = await import('../../app/src/stats.js');
 const EN = JSON.parse(readFileSync(new URL('../../app/i18n/en.json', import.meta.url), 'utf8'));
 
 test('new reminders: kinds, defaults and clamps', () => {
@@ -38,7 +40,7 @@ test('new reminders: kinds, defaults and clamps', () => {
     [{ kind: 'fixed', time: '' }, { fixedTime: '08:00' }],
   ];
   for (const [input, want] of cases) {
-    const r = more.newReminder({ title: '  Kahf  ', text: ' read it ', ...input }, 1700000000000);
+    const r = reminders.newReminder({ title: '  Kahf  ', text: ' read it ', ...input }, 1700000000000);
     assert.deepEqual(r, {
       id: 'rem_1700000000000', title: 'Kahf', type: 'custom', scheduleType: input.kind, isEnabled: true,
       customText: 'read it', startHour: 6, endHour: 23, ...want,
@@ -55,7 +57,7 @@ test('schedule lines of the three kinds, with their fallbacks', () => {
     [{ scheduleType: 'interval', intervalMinutes: 30 }, 'Every 30 minutes'],
     [{ scheduleType: 'other' }, 'Every 120 minutes'],
   ];
-  for (const [r, want] of cases) assert.equal(more.scheduleText(r), want);
+  for (const [r, want] of cases) assert.equal(reminders.scheduleText(r), want);
 });
 
 test('statistics: request shapes, accepted and refused answers', async () => {
@@ -72,7 +74,7 @@ test('statistics: request shapes, accepted and refused answers', async () => {
   try {
     for (const [answer, want] of answers) {
       globalThis.fetch = fetchStub(answer);
-      assert.deepEqual(await more.loadStats(true), want);
+      assert.deepEqual(await stats.loadStats(true), want);
       const { url, init } = globalThis.fetch.calls[0];
       assert.equal(url, 'stats.php');
       assert.deepEqual(init, {
@@ -80,7 +82,7 @@ test('statistics: request shapes, accepted and refused answers', async () => {
       });
     }
     globalThis.fetch = fetchStub(() => jsonResponse({ views: 5, downloads: 6 }));
-    assert.deepEqual(await more.loadStats(false), { views: 5, downloads: 6 });
+    assert.deepEqual(await stats.loadStats(false), { views: 5, downloads: 6 });
     assert.deepEqual(globalThis.fetch.calls[0].init, { cache: 'no-store' });
   } finally {
     globalThis.fetch = saved;
@@ -134,7 +136,7 @@ test('first drawing fills and saves the default reminders; only the user\'s own 
   assert.equal(state.reminders.length, 6);
   assert.equal(root.querySelectorAll('.m-rem').length, 6);
   assert.equal(root.querySelectorAll('[data-del]').length, 0);
-  state.reminders.push(more.newReminder({ title: 'Mine', kind: 'interval', every: '60' }, 5));
+  state.reminders.push(reminders.newReminder({ title: 'Mine', kind: 'interval', every: '60' }, 5));
   more.render(root, api());
   assert.deepEqual([...root.querySelectorAll('[data-del]')].map((b) => b.dataset.del), ['rem_5']);
   assert.equal(root.querySelector('[data-rem="rem_5"]').getAttribute('aria-label'), 'Mine');

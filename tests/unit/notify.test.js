@@ -37,7 +37,13 @@ globalThis.fetch = fetchStub((url) => {
 const { state, PRAYERS } = await import('../../app/src/store.js');
 await (await import('../../app/src/i18n.js')).setLang('en');
 const { compute } = await import('../../app/src/prayer.js');
-const N = await import('../../app/src/notify.js');
+// The alert modules by job, under one name.
+const N = {
+  ...await import('../../app/src/sound.js'),
+  ...await import('../../app/src/alerts.js'),
+  ...await import('../../app/src/native.js'),
+  ...await import('../../app/src/reminders.js'),
+};
 
 const MIN = 60000;
 const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };

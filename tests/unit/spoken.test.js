@@ -45,7 +45,7 @@ globalThis.Notification = class {
 
 const { state, spokenSettings } = await import('../../app/src/store.js');
 const S = await import('../../app/src/spoken.js');
-const notify = await import('../../app/src/notify.js');
+const sound = await import('../../app/src/sound.js');
 
 const at = (h, m = 0, s = 0) => new Date(2026, 2, 7, h, m, s);
 const voice = (name, lang, extra = {}) => ({ name, lang, voiceURI: name, localService: true, ...extra });
@@ -227,12 +227,12 @@ test('the step: counting starts, an item is due after every minus 5 s, in phrase
   assert.equal(state.spoken.last, at(10, 14, 55).getTime());
 
   // The adhan is playing: nothing changes; the next step after it speaks.
-  await notify.playSound('adhan-talwa');
+  await sound.playSound('adhan-talwa');
   S.tick(at(10, 30));
   await flush();
   assert.equal(synth.spoken.length, 1);
   assert.equal(state.spoken.last, at(10, 14, 55).getTime());
-  notify.stopSound();
+  sound.stopSound();
   document.visibilityState = 'hidden';
   S.tick(at(10, 30, 10));
   await flush();

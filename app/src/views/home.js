@@ -9,7 +9,7 @@ import {
 import { compute, activeMethod, localYMD } from '../prayer.js';
 import { beganAt, ramadanAt, isJumuah, hijriDayNow, noonUTC } from '../timetable.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
-import { playSound, stopSound } from '../notify.js';
+import { playSound, stopSound } from '../sound.js';
 import { quickCard } from './currency.js';
 import JUZ from '../data/juz.js';
 
@@ -288,10 +288,17 @@ export function pickSound(prayer, api, all = false) {
     '</div>').join('') + '</div>' +
     `<p class="hint">${esc(t('sound.note'))}</p>`;
 
-  sheet(title, html, (body) => {
-    let playing = null;   // id of the preview now playing
-    let seq = 0;          // so a late end or failure of an older preview changes nothing
+  let playing = null;   // id of the preview now playing
+  let seq = 0;          // so a late end or failure of an older preview changes nothing
 
+  // Closing the sheet by any means stops the preview.
+  const closed = () => {
+    if (playing) stopSound();
+    playing = null;
+    seq++;
+  };
+
+  sheet(title, html, (body) => {
     const setBtn = (id, on) => {
       const b = $(`[data-play="${id}"]`, body);
       if (!b) return;
@@ -332,17 +339,5 @@ export function pickSound(prayer, api, all = false) {
         toast(t('sound.blocked'));
       });
     });
-
-    // Closing the sheet by any means (button, backdrop, Escape, another
-    // sheet) takes it out of the page: stop the preview then.
-    const wrap = body.closest('.sheet-wrap');
-    const watch = new MutationObserver(() => {
-      if (wrap && wrap.isConnected) return;
-      watch.disconnect();
-      if (playing) stopSound();
-      playing = null;
-      seq++;
-    });
-    watch.observe(document.body, { childList: true });
-  });
+  }, closed);
 }

@@ -1,13 +1,16 @@
 // More: the settings and information page. Spoken dhikr, reminders, the
 // general settings, device permissions, the app's own rows (install, audio,
-// radio, update, downloads) and the about section with the data reset. Also
-// the usage-statistics client the boot sequence calls once per page load.
+// radio, update, downloads) and the about section with the data reset.
 import {
   state, resetAll, adoptReminders, addReminder, deleteReminder, enableReminder, setHaptics, setTheme, setSpoken,
 } from '../store.js';
 import { t, fmtNum, countryName, lang, LANGS } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, sheet } from '../ui.js';
-import { notifyState, askNotify, notify, defaultReminders, remTitle } from '../notify.js';
+import { notifyState, askNotify, notify } from '../notify.js';
+import {
+  defaultReminders, remTitle, isBuiltIn, newReminder, scheduleText, KINDS, AFTER_PRAYERS,
+} from '../reminders.js';
+import { loadStats, lastStats, statsTried } from '../stats.js';
 import { activeMethod } from '../prayer.js';
 import { check, BUILD, SITE } from '../update.js';
 import * as spoken from '../spoken.js';
@@ -27,84 +30,14 @@ export const ONLINE = SITE + '/quran/';
 const DOWNLOAD = SITE + '/quran/download.php?f=';
 const ADHAN_JS = 'https://github.com/batoulapps/adhan-js';
 
-const AFTER_PRAYERS = ['fajr', 'dhuhr', 'asr', 'maghrib', 'isha'];
-const KINDS = [['fixed', 'rem.k_fixed'], ['interval', 'rem.k_interval'], ['after_prayer', 'rem.k_after']];
-
 // The download icon redrawn as a currency sign.
 const CURRENCY_ICON = ICON.download
   .replace(/<path[^>]*\/><path[^>]*\/><path[^>]*\/>/,
     '<path d="M12 3v18"/><path d="M16.5 7.5c-.8-1.3-2.5-2-4.5-2-2.5 0-4.5 1.3-4.5 3.2 0 4.3 9 2.4 9 6.6 0 2-2 3.3-4.5 3.3-2.1 0-3.9-.8-4.6-2.2"/>');
 
-let stats = null;        // the last statistics answer, or null
-let statsTried = false;  // an attempt has completed on this page
 let checking = false;    // an update check started here is running
 
-// ---- statistics ------------------------------------------------------------------
-
-// Counts an opening (countView) or reads the totals; never throws.
-export async function loadStats(countView) {
-  let got = null;
-  try {
-    const init = countView
-      ? { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ event: 'view' }), cache: 'no-store' }
-      : { cache: 'no-store' };
-    const res = await fetch('stats.php', init);
-    if (res.ok) {
-      const body = await res.json();
-      if (body && Number.isSafeInteger(body.views) && Number.isSafeInteger(body.downloads)) {
-        got = { views: body.views, downloads: body.downloads };
-      }
-    }
-  } catch { /* offline, refused or not JSON: no figures */ }
-  stats = got;
-  statsTried = true;
-  return stats;
-}
-
 // ---- reminders -------------------------------------------------------------------
-
-const isBuiltIn = (r) => t(`rem.${r.id}`) !== `rem.${r.id}`;
-
-const numOr = (v, dflt) => {
-  const s = String(v ?? '').trim();
-  const n = s === '' ? NaN : Number(s);
-  return Number.isFinite(n) ? n : dflt;
-};
-const clamp = (n, lo, hi) => Math.min(hi, Math.max(lo, Math.round(n)));
-
-// The reminder record the new-reminder form describes; `now` names it.
-export function newReminder(f, now) {
-  const kind = KINDS.some(([k]) => k === f.kind) ? f.kind : 'fixed';
-  const r = {
-    id: `rem_${now}`,
-    title: String(f.title ?? '').trim().slice(0, 60),
-    type: 'custom',
-    scheduleType: kind,
-    isEnabled: true,
-    customText: String(f.text ?? '').trim().slice(0, 240),
-    startHour: 6,
-    endHour: 23,
-  };
-  if (kind === 'fixed') {
-    r.fixedTime = /^\d{2}:\d{2}$/.test(f.time || '') ? f.time : '08:00';
-  } else if (kind === 'interval') {
-    r.intervalMinutes = clamp(numOr(f.every, 120), 15, 720);
-  } else {
-    r.afterPrayerName = AFTER_PRAYERS.includes(f.prayer) ? f.prayer : 'fajr';
-    r.afterPrayerMinutes = clamp(numOr(f.minutes, 0), 0, 180);
-  }
-  return r;
-}
-
-export function scheduleText(r) {
-  if (r.scheduleType === 'fixed') return t('rem.at', { time: r.fixedTime || '' });
-  if (r.scheduleType === 'after_prayer') {
-    const n = Number.isFinite(r.afterPrayerMinutes) ? r.afterPrayerMinutes : 0;
-    return t('rem.after', { n: fmtNum(n), prayer: t(`prayer.${r.afterPrayerName}`) });
-  }
-  const n = Number.isFinite(r.intervalMinutes) ? r.intervalMinutes : 120;
-  return t('rem.every', { n: fmtNum(n) });
-}
 
 const reminders = () => state.reminders || [];
 
@@ -225,7 +158,12 @@ function appGroup(api) {
     (onHost() ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
     linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, '')) +
     '</div>' +
-    `<p class="m-stats" id="moreStats">${stats ? esc(t('app.stats', { views: fmtNum(stats.views), downloads: fmtNum(stats.downloads) })) : ''}</p>`);
+    `<p class="m-stats" id="moreStats">${statsLine()}</p>`);
+}
+
+function statsLine() {
+  const s = lastStats();
+  return s ? esc(t('app.stats', { views: fmtNum(s.views), downloads: fmtNum(s.downloads) })) : '';
 }
 
 const ext = (href, text) => `<a href="${esc(href)}" target="_blank" rel="noopener noreferrer">${esc(text)}</a>`;
@@ -383,7 +321,7 @@ export function render(root, api) {
   root.onclick = (e) => onClick(e, root, api);
   root.onchange = (e) => onChange(e, root, api);
   locationPerm().then((s) => setText(root, '#perm-loc', t(`perm.${s}`)));
-  if (!statsTried) {
+  if (!statsTried()) {
     loadStats(false).then((s) => {
       if (s && showing(root)) render(root, api);
     });
