@@ -20,6 +20,7 @@ const MODULES = [
   'data/surahs.js',
   'data/tz.js',
   'alerts.js',
+  'compass.js',
   'fx.js',
   'geo.js',
   'i18n.js',
@@ -31,7 +32,9 @@ const MODULES = [
   'prayer.js',
   'reminders.js',
   'sheets.js',
+  'sound-sheet.js',
   'sound.js',
+  'spoken-sheet.js',
   'spoken.js',
   'stats.js',
   'store.js',
@@ -47,7 +50,6 @@ const MODULES = [
   'views/qibla.js',
   'views/quran.js',
   'views/radio.js',
-  'views/spoken.js',
 ];
 const ASSETS = [
   './', 'index.html', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',

@@ -2,7 +2,8 @@
 // user's currency settings, number formatting and the country-to-currency
 // table. Every caller shares one running load.
 import { state, completeFx, setFx } from './store.js';
-import { locale } from './i18n.js';
+import { t, locale } from './i18n.js';
+import { esc, ICON } from './ui.js';
 import { SITE } from './update.js';
 
 // The publisher's rates service (refreshed hourly): {rates: {CODE: units per
@@ -270,4 +271,22 @@ export function fmt(n) {
 export function parseAmount(text) {
   const n = parseFloat(String(text ?? '').replace(',', '.'));
   return Number.isFinite(n) && n > 0 ? n : 0;
+}
+
+// ---- the home view's card ----------------------------------------------------
+
+// The two currencies the card prices in the base currency.
+function quickPair(base) {
+  const pair = base === 'USD' ? ['EUR', 'SAR'] : base === 'SAR' ? ['USD', 'KWD'] : ['USD', 'SAR'];
+  return pair.filter((c) => c !== base);
+}
+
+export function quickCard() {
+  const { base } = cfg();
+  const rec = cached();
+  const line = rec
+    ? `<span dir="ltr">${esc(quickPair(base).map((c) => `${c} ${fmt(rate(c, base, rec))}`).join(' · ') + ' ' + base)}</span>`
+    : esc(t('fx.tap'));
+  return `<button type="button" class="short short-wide fx-quick" data-go="currency"><span class="short-ic">${ICON.coin}</span>` +
+    `<span class="short-txt"><b>${esc(t('fx.title'))}</b><small>${line}</small></span></button>`;
 }

@@ -19,6 +19,11 @@ let view = null;         // the "#view" element once the shell is drawn
 let tabsHtml = '';
 
 // Loaded view modules by id; LOAD names every view and how to load it.
+// A view offers render(root, api) and may offer open(sub), which preselects
+// a sub-page for the next render; leave(), called when the user goes to
+// another view; tick(root, api), called every second while it shows, which
+// also marks a view that follows the clock; busy(), true while it plays
+// something an automatic reload must not cut.
 const VIEWS = {};
 const LOAD = {
   home: () => import('./views/home.js'),
@@ -47,6 +52,10 @@ function safe(fn) {
     if (r && typeof r.catch === 'function') r.catch(() => {});
   } catch { /* swallowed on purpose */ }
 }
+
+// The view on screen follows the clock (it has a tick): its timers slept
+// while the page was hidden.
+const followsClock = () => typeof VIEWS[cur]?.tick === 'function';
 
 const viewId = (id) => (Object.hasOwn(LOAD, id) ? id : 'home');
 
@@ -171,9 +180,7 @@ function go(target) {
     safe(() => loadRest().then(() => go(target)));
     return;
   }
-  if (id === 'adhkar') safe(() => VIEWS.adhkar.open?.(sub || ''));
-  else if (id === 'quran') safe(() => VIEWS.quran.open?.(sub || 'surahs'));
-  else if (id === 'month') safe(() => VIEWS.month.open?.());
+  if (Object.hasOwn(LOAD, id)) safe(() => VIEWS[id].open?.(sub));
   if (location.hash === '#' + id) show(id);
   else location.hash = id;
 }
@@ -182,10 +189,7 @@ const routeId = () => location.hash.replace(/^#/, '');
 
 function show(id) {
   id = viewId(id);
-  if (cur !== id) {
-    if (cur === 'qibla') safe(() => VIEWS.qibla?.leave?.());
-    if (cur === 'radio') safe(() => VIEWS.radio?.leave?.());
-  }
+  if (cur !== id) safe(() => VIEWS[cur]?.leave?.());
   cur = id;
   if (!VIEWS[id]) {
     // Asked for in the moment between the first drawing and the rest
@@ -203,8 +207,7 @@ function render() {
   if (!v) return;
   // A redraw replaces every control: keep keyboard users where they were.
   const focused = view.contains(document.activeElement) ? document.activeElement : null;
-  if (cur === 'currency') v.render(view);
-  else v.render(view, api);
+  v.render(view, api);
   if (focused && !focused.isConnected) M.ui.sameControl(focused)?.focus({ preventScroll: true });
   drawTabs();
 }
@@ -212,7 +215,8 @@ function render() {
 function drawTabs() {
   const { t } = M.i18n;
   const { esc, ICON } = M.ui;
-  const on = cur === 'currency' || cur === 'month' ? 'home' : cur;
+  // A view without a tab of its own (the converter) counts as home's.
+  const on = TABS.some(([id]) => id === cur) ? cur : 'home';
   const html = `<div class="brand" aria-hidden="true"><img src="icon.svg" alt="" width="32" height="32"><span>${esc(t('app.name'))}</span></div>` +
     TABS.map(([id, icon, key]) =>
       `<a href="#${id}" data-tab="${id}"${id === on ? ' aria-current="page"' : ''}>${ICON[icon]}<span>${esc(t(key))}</span></a>`).join('');
@@ -295,7 +299,7 @@ function warmUp() {
 // Audio that an automatic reload must not cut: the radio, the alerts' shared
 // player (an adhan; it is never part of the page) and any media element.
 function busy() {
-  try { if (VIEWS.radio.busy?.()) return true; } catch { /* treat as idle */ }
+  try { if (Object.values(VIEWS).some((v) => v.busy?.())) return true; } catch { /* treat as idle */ }
   try { if (M.sound.isPlaying()) return true; } catch { /* treat as idle */ }
   return Array.from(document.querySelectorAll('audio, video')).some((m) => !m.paused);
 }
@@ -351,7 +355,7 @@ async function boot() {
   const { alerts, native } = M;
 
   every(1000, () => {
-    if (cur === 'home' && document.visibilityState === 'visible') safe(() => VIEWS.home?.tick?.(view, api));
+    if (document.visibilityState === 'visible') safe(() => VIEWS[cur]?.tick?.(view, api));
   });
   every(15 * 1000, () => safe(() => alerts.tick()));
   every(10 * 1000, () => safe(() => M.spoken.tick()));
@@ -364,7 +368,7 @@ async function boot() {
     if (document.visibilityState !== 'visible' || !view) return;
     safe(() => alerts.tick());
     safe(() => M.spoken.tick());
-    if (cur === 'home') safe(render);
+    if (followsClock()) safe(render);
   });
   safe(() => darkQuery()?.addEventListener('change', applyTheme));
 
@@ -375,7 +379,6 @@ async function boot() {
   window.addEventListener('appinstalled', () => {
     heldPrompt = null;
     M.ui.toast(t('app.installed'));
-    if (cur === 'more') safe(render);
   });
 
   // A start that fails to load the rest registers no worker and stops here.
@@ -390,7 +393,8 @@ async function boot() {
   safe(() => M.stats.loadStats(true));
 
   if (navigator.onLine !== false) {
-    setTimeout(() => safe(() => Promise.resolve(M.fx.load()).finally(() => { if (cur === 'home') safe(render); })), 2500);
+    // The rates are shown by the view that follows the clock.
+    setTimeout(() => safe(() => Promise.resolve(M.fx.load()).finally(() => { if (followsClock()) safe(render); })), 2500);
     setTimeout(warmUp, 6000);
   }
   // Start-up is over: timers run, the first alert step and schedule are done.

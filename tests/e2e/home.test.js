@@ -125,7 +125,7 @@ test('sound picker: all prayers leave sunrise alone, closing stops a preview, a 
   const { ctx, page, errors } = await bootAt(browser, host, new Date(T.dhuhr + 60 * MIN));
   try {
     // The More view opens the picker for all prayers.
-    await appModule(page, 'views/home.js', (m) => { m.pickSound('fajr', { refresh() {} }, true); });
+    await appModule(page, 'sound-sheet.js', (m) => { m.pickSound('fajr', { refresh() {} }, true); });
     assert.equal(await page.textContent('.sheet-hd h2'), EN['sound.all']);
     assert.equal(await page.locator('.sheet input[value="adhan-talwa"]').isChecked(), true);
     await page.check('.sheet input[value="adhan-ostra"]');

@@ -10,6 +10,7 @@ globalThis.document = document;
 const { qibla } = await import('../../app/src/prayer.js');
 const { state } = await import('../../app/src/store.js');
 const Qv = await import('../../app/src/views/qibla.js');
+const compass = await import('../../app/src/compass.js');
 
 test('bearing and distance to the Kaaba from three cities', () => {
   // Published great-circle values for the city centres.
@@ -40,20 +41,20 @@ test('alignment difference and the heading an event gives', () => {
     [{ webkitCompassHeading: 30, webkitCompassAccuracy: -1, absolute: true, alpha: 5 }, 0, null], // uncalibrated
     [{ webkitCompassHeading: 30 }, 0, 30],
   ];
-  for (const [e, angle, want] of cases) assert.equal(Qv.headingOf(e, angle), want, JSON.stringify(e));
+  for (const [e, angle, want] of cases) assert.equal(compass.headingOf(e, angle), want, JSON.stringify(e));
 });
 
 test('enableCompass answers for each kind of platform', async () => {
   delete globalThis.DeviceOrientationEvent;
-  assert.equal(await Qv.enableCompass(), 'unsupported');
+  assert.equal(await compass.enableCompass(), 'unsupported');
   globalThis.DeviceOrientationEvent = class {};
-  assert.equal(await Qv.enableCompass(), 'granted');
+  assert.equal(await compass.enableCompass(), 'granted');
   for (const [impl, want] of [
     [async () => 'granted', 'granted'], [async () => 'denied', 'denied'],
     [async () => { throw new Error('NotAllowedError'); }, 'denied'],
   ]) {
     globalThis.DeviceOrientationEvent = class { static requestPermission = impl; };
-    assert.equal(await Qv.enableCompass(), want);
+    assert.equal(await compass.enableCompass(), want);
   }
 });
 

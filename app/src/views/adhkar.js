@@ -7,7 +7,7 @@ import {
 } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, textScale, stepScale } from '../ui.js';
-import { openSpoken } from './spoken.js';
+import { openSpoken } from '../spoken-sheet.js';
 
 let cat = '';   // the open collection's id, or empty for the overview
 

@@ -237,19 +237,3 @@ export function render(el) {
 }
 
 // ---- the home view's card ---------------------------------------------------------------
-
-// The two currencies the card prices in the base currency.
-function quickPair(base) {
-  const pair = base === 'USD' ? ['EUR', 'SAR'] : base === 'SAR' ? ['USD', 'KWD'] : ['USD', 'SAR'];
-  return pair.filter((c) => c !== base);
-}
-
-export function quickCard() {
-  const { base } = cfg();
-  const rec = cached();
-  const line = rec
-    ? `<span dir="ltr">${esc(quickPair(base).map((c) => `${c} ${fmt(rate(c, base, rec))}`).join(' · ') + ' ' + base)}</span>`
-    : esc(t('fx.tap'));
-  return `<button type="button" class="short short-wide fx-quick" data-go="currency"><span class="short-ic">${ICON.coin}</span>` +
-    `<span class="short-txt"><b>${esc(t('fx.title'))}</b><small>${line}</small></span></button>`;
-}

@@ -1,16 +1,15 @@
 // Home: the place, today's dates, the sky panel with the day's arc and the
 // countdown to the next prayer, the six times with their alert sounds, the
-// method in use and the shortcut cards. Also the per-prayer sound picker,
-// which the More view reuses for all prayers at once.
-import { state, PRAYERS, SOUND_IDS, setSound } from '../store.js';
+// method in use and the shortcut cards.
+import { state, PRAYERS } from '../store.js';
 import {
   t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
 import { compute, activeMethod, localYMD } from '../prayer.js';
 import { beganAt, ramadanAt, isJumuah, hijriDayNow, noonUTC } from '../timetable.js';
-import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
-import { playSound, stopSound } from '../sound.js';
-import { quickCard } from './currency.js';
+import { esc, $, ICON, haptic } from '../ui.js';
+import { pickSound, soundLabel } from '../sound-sheet.js';
+import { quickCard } from '../fx.js';
 import JUZ from '../data/juz.js';
 
 export const PHASE = {
@@ -28,10 +27,6 @@ let panelKey = '';    // which "began" and Ramadan lines are drawn; a change red
 let beganText = null; // the "began … ago" line's text node
 let fastText = null;  // the Ramadan countdown's text node
 
-
-export function soundLabel(id) {
-  return t(`sound.${String(id).replace(/^adhan-/, '')}`);
-}
 
 // Dhuhr on a Friday at the place reads as the Friday prayer.
 function prayerName(key, time, tz) {
@@ -272,72 +267,4 @@ export function tick(root, api) {
   if (beganText && lines.began) beganText.nodeValue = beganLine(fresh, lines.began);
   if (fastText && lines.fast) fastText.nodeValue = fastLine(lines.fast, now);
   if (now.getSeconds() === 0 && arcDyn) arcDyn.innerHTML = arcMoving(fresh, now, isRTL());
-}
-
-// ---- the sound picker ------------------------------------------------------------
-
-export function pickSound(prayer, api, all = false) {
-  const chosen = state.sounds?.[all ? 'dhuhr' : prayer] || 'silent';
-  const title = all ? t('sound.all') : t('sound.choose_for', { prayer: t(`prayer.${prayer}`) });
-  const listen = t('sound.preview');
-  const html = '<div class="snd-list" role="radiogroup">' + SOUND_IDS.map((id) =>
-    '<div class="snd-opt">' +
-    `<label class="opt"><input type="radio" name="snd" value="${id}"${id === chosen ? ' checked' : ''}>` +
-    `<span>${esc(soundLabel(id))}</span></label>` +
-    (id === 'silent' ? '' : `<button type="button" class="icon-btn sm play" data-play="${id}" aria-label="${esc(listen)}" aria-pressed="false">${ICON.play}</button>`) +
-    '</div>').join('') + '</div>' +
-    `<p class="hint">${esc(t('sound.note'))}</p>`;
-
-  let playing = null;   // id of the preview now playing
-  let seq = 0;          // so a late end or failure of an older preview changes nothing
-
-  // Closing the sheet by any means stops the preview.
-  const closed = () => {
-    if (playing) stopSound();
-    playing = null;
-    seq++;
-  };
-
-  sheet(title, html, (body) => {
-    const setBtn = (id, on) => {
-      const b = $(`[data-play="${id}"]`, body);
-      if (!b) return;
-      b.innerHTML = on ? ICON.stop : ICON.play;
-      b.setAttribute('aria-pressed', on ? 'true' : 'false');
-      b.classList.toggle('on', on);
-    };
-    const ended = (mine) => {
-      if (mine !== seq || !playing) return;
-      setBtn(playing, false);
-      playing = null;
-    };
-
-    body.addEventListener('change', (e) => {
-      const id = e.target.value;
-      if (e.target.name !== 'snd' || !SOUND_IDS.includes(id)) return;
-      setSound(all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer], id);
-      haptic();
-      api.refresh();
-    });
-
-    body.addEventListener('click', (e) => {
-      const b = e.target.closest('[data-play]');
-      if (!b) return;
-      const id = b.dataset.play;
-      const mine = ++seq;
-      if (playing === id) {
-        stopSound();
-        setBtn(id, false);
-        playing = null;
-        return;
-      }
-      if (playing) setBtn(playing, false);
-      playing = id;
-      setBtn(id, true);
-      playSound(id, () => ended(mine)).catch(() => {
-        ended(mine);
-        toast(t('sound.blocked'));
-      });
-    });
-  }, closed);
 }

@@ -14,9 +14,9 @@ import { loadStats, lastStats, statsTried } from '../stats.js';
 import { activeMethod } from '../prayer.js';
 import { check, BUILD, SITE } from '../update.js';
 import * as spoken from '../spoken.js';
-import { openSpoken } from './spoken.js';
-import { pickSound, soundLabel } from './home.js';
-import { enableCompass } from './qibla.js';
+import { openSpoken } from '../spoken-sheet.js';
+import { pickSound, soundLabel } from '../sound-sheet.js';
+import { enableCompass, hasOrientation } from '../compass.js';
 import { open as openListen } from '../listen.js';
 import { MEANINGS, TRANSLIT, PACKAGE } from '../data/meanings.js';
 
@@ -126,8 +126,6 @@ function permLine(id, icon, label, value) {
     `<small id="perm-${id}">${esc(value)}</small></span>` +
     `<button type="button" class="btn sm" data-perm="${id}" aria-describedby="pl-${id}">${esc(t('perm.ask'))}</button></div>`;
 }
-
-const hasOrientation = () => typeof globalThis.DeviceOrientationEvent !== 'undefined';
 
 function permGroup(perm) {
   return group('perm', 'perm.title', '<div class="list">' +
@@ -314,7 +312,15 @@ function onChange(e, root, api) {
   }
 }
 
+let shown = null;   // the root and shell object of the last drawing
+
+// Installing the app drops the install row.
+globalThis.addEventListener?.('appinstalled', () => {
+  if (shown && showing(shown.root)) render(shown.root, shown.api);
+});
+
 export function render(root, api) {
+  shown = { root, api };
   // Seeing the reminders is what turns the default ones on.
   adoptReminders(defaultReminders());
   root.innerHTML = html(api);

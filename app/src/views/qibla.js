@@ -4,6 +4,9 @@ import { state } from '../store.js';
 import { t, fmtNum } from '../i18n.js';
 import { esc, $, ICON, toast } from '../ui.js';
 import { qibla } from '../prayer.js';
+import {
+  headingOf, screenAngle, hasOrientation, needsPermission, enableCompass,
+} from '../compass.js';
 
 const ALIGNED_BELOW = 5;   // degrees
 const NO_READING_MS = 2500;
@@ -18,45 +21,6 @@ let roseTurn = 0;    // the rose's last written rotation, kept continuous (see a
 // How far the top of the device is from the Qibla, 0 to 180 degrees.
 export function alignDiff(b, h) {
   return Math.abs(((b - h + 540) % 360) - 180);
-}
-
-function screenAngle() {
-  try {
-    const a = globalThis.screen?.orientation?.angle;
-    if (Number.isFinite(a)) return a;
-  } catch { /* no Screen Orientation API */ }
-  const legacy = globalThis.window?.orientation;
-  return Number.isFinite(legacy) ? legacy : 0;
-}
-
-// The compass heading an orientation event gives, corrected for the screen's
-// rotation, or null when the event carries no absolute heading.
-export function headingOf(e, angle = 0) {
-  let raw;
-  if (Number.isFinite(e.webkitCompassHeading)) {
-    // iOS reports a negative accuracy while the compass is uncalibrated.
-    if (Number.isFinite(e.webkitCompassAccuracy) && e.webkitCompassAccuracy < 0) return null;
-    raw = e.webkitCompassHeading;
-  } else if (e.absolute === true && Number.isFinite(e.alpha)) {
-    raw = 360 - e.alpha;
-  } else {
-    return null;
-  }
-  return (((raw + angle + 360) % 360) + 360) % 360;
-}
-
-const hasOrientation = () => typeof globalThis.DeviceOrientationEvent !== 'undefined';
-const needsPermission = () =>
-  hasOrientation() && typeof globalThis.DeviceOrientationEvent.requestPermission === 'function';
-
-export async function enableCompass() {
-  if (!hasOrientation()) return 'unsupported';
-  if (!needsPermission()) return 'granted';
-  try {
-    return (await globalThis.DeviceOrientationEvent.requestPermission()) === 'granted' ? 'granted' : 'denied';
-  } catch {
-    return 'denied';
-  }
 }
 
 function stop() {

@@ -70,10 +70,11 @@ export function loadQuran() {
   return loading;
 }
 
-// Preselects the khatmah board or the index for the next render.
+// Preselects the index for the next render: the khatmah board when
+// `target` names it, else the surahs.
 export function open(target) {
   if (target === 'juz') mode = 'juz';
-  else if (target === 'surahs') mode = 'surahs';
+  else if (target === 'surahs' || !target) mode = 'surahs';
 }
 
 const isAr = () => lang() === 'ar';

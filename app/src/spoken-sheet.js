@@ -1,10 +1,10 @@
 // The settings sheet of spoken remembrance: the switch, the interval, the
 // active hours, the phrases, the voice, the speed and the chime.
-import { setSpoken } from '../store.js';
-import { t, fmtNum } from '../i18n.js';
-import { esc, $, $$, ICON, sheet, toast, haptic } from '../ui.js';
-import { notifyState, askNotify } from '../notify.js';
-import { LIST, cfg, setOn, speak, nextItem, voicesReady, isEgyptian } from '../spoken.js';
+import { setSpoken } from './store.js';
+import { t, fmtNum } from './i18n.js';
+import { esc, $, $$, ICON, sheet, toast, haptic } from './ui.js';
+import { notifyState, askNotify } from './notify.js';
+import { LIST, cfg, setOn, speak, nextItem, voicesReady, isEgyptian } from './spoken.js';
 
 const CHIPS = [5, 10, 15, 20, 30, 60];
 const RATES = [[0.8, 'sp.rate_slow'], [0.9, 'sp.rate_normal'], [1.05, 'sp.rate_fast']];

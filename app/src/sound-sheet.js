@@ -1,0 +1,76 @@
+// The alert-sound picker, for one prayer (home) or all five at once (More),
+// with a preview of each sound, and the sounds' display names.
+import { state, PRAYERS, SOUND_IDS, setSound } from './store.js';
+import { t } from './i18n.js';
+import { esc, $, ICON, sheet, toast, haptic } from './ui.js';
+import { playSound, stopSound } from './sound.js';
+
+export function soundLabel(id) {
+  return t(`sound.${String(id).replace(/^adhan-/, '')}`);
+}
+
+export function pickSound(prayer, api, all = false) {
+  const chosen = state.sounds?.[all ? 'dhuhr' : prayer] || 'silent';
+  const title = all ? t('sound.all') : t('sound.choose_for', { prayer: t(`prayer.${prayer}`) });
+  const listen = t('sound.preview');
+  const html = '<div class="snd-list" role="radiogroup">' + SOUND_IDS.map((id) =>
+    '<div class="snd-opt">' +
+    `<label class="opt"><input type="radio" name="snd" value="${id}"${id === chosen ? ' checked' : ''}>` +
+    `<span>${esc(soundLabel(id))}</span></label>` +
+    (id === 'silent' ? '' : `<button type="button" class="icon-btn sm play" data-play="${id}" aria-label="${esc(listen)}" aria-pressed="false">${ICON.play}</button>`) +
+    '</div>').join('') + '</div>' +
+    `<p class="hint">${esc(t('sound.note'))}</p>`;
+
+  let playing = null;   // id of the preview now playing
+  let seq = 0;          // so a late end or failure of an older preview changes nothing
+
+  // Closing the sheet by any means stops the preview.
+  const closed = () => {
+    if (playing) stopSound();
+    playing = null;
+    seq++;
+  };
+
+  sheet(title, html, (body) => {
+    const setBtn = (id, on) => {
+      const b = $(`[data-play="${id}"]`, body);
+      if (!b) return;
+      b.innerHTML = on ? ICON.stop : ICON.play;
+      b.setAttribute('aria-pressed', on ? 'true' : 'false');
+      b.classList.toggle('on', on);
+    };
+    const ended = (mine) => {
+      if (mine !== seq || !playing) return;
+      setBtn(playing, false);
+      playing = null;
+    };
+
+    body.addEventListener('change', (e) => {
+      const id = e.target.value;
+      if (e.target.name !== 'snd' || !SOUND_IDS.includes(id)) return;
+      setSound(all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer], id);
+      haptic();
+      api.refresh();
+    });
+
+    body.addEventListener('click', (e) => {
+      const b = e.target.closest('[data-play]');
+      if (!b) return;
+      const id = b.dataset.play;
+      const mine = ++seq;
+      if (playing === id) {
+        stopSound();
+        setBtn(id, false);
+        playing = null;
+        return;
+      }
+      if (playing) setBtn(playing, false);
+      playing = id;
+      setBtn(id, true);
+      playSound(id, () => ended(mine)).catch(() => {
+        ended(mine);
+        toast(t('sound.blocked'));
+      });
+    });
+  }, closed);
+}
