@@ -355,6 +355,11 @@ export const clearJuz = () => put('khatmah', { ...state.khatmah, done: [], dates
 // The adhkar counters of `day`: yesterday's count nothing.
 export const dhikrCounts = (day) => (state.dhikr.date === day ? state.dhikr.counts : {});
 
+// Showing the counters on a new day stores them afresh, so yesterday's are gone.
+export function startDhikrDay(day) {
+  if (state.dhikr.date !== day) put('dhikr', { date: day, counts: {} });
+}
+
 export function countDhikr(id, day) {
   const counts = { ...dhikrCounts(day) };
   counts[id] = (Number.isInteger(counts[id]) && counts[id] > 0 ? counts[id] : 0) + 1;

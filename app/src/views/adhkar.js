@@ -3,7 +3,7 @@
 // date they belong to, so a new local day starts them afresh with no timer.
 import COLLECTIONS from '../data/adhkar.js';
 import {
-  state, todayKey, dhikrCounts, countDhikr, clearDhikr, setFontDhikr,
+  state, todayKey, dhikrCounts, startDhikrDay, countDhikr, clearDhikr, setFontDhikr,
 } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, textScale, stepScale } from '../ui.js';
@@ -142,6 +142,7 @@ function onClick(e) {
 }
 
 export function render(root) {
+  startDhikrDay(todayKey());
   root.onclick = onClick;
   const col = byId(cat);
   root.innerHTML = col ? collectionHtml(col) : overviewHtml();
