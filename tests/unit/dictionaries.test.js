@@ -4,77 +4,50 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
+import { vendorAdhan } from './helpers/adhan.js';
 
 const DIR = new URL('../../app/i18n/', import.meta.url);
 
-// The keys the views use, by namespace, in dictionary order.
-const NAMESPACES = {
-  app: `
-    name section install install_p installed install_ios1 install_ios2
-    install_other1 install_other2 get_android get_android_p get_windows
-    get_windows_p open_online stats`,
-  nav: `label radio home qibla quran adhkar more`,
-  common: `close back delete save loading retry smaller larger`,
-  prayer: `fajr sunrise dhuhr asr maghrib isha jumuah`,
-  home: `next next_tag at no_times no_times_p locate_h locate_p began began_now fajr_ends`,
-  ramadan: `imsak iftar imsak_in iftar_in`,
-  month: `title prev next print ics date hijri`,
-  loc: `
-    title set choose is_this confirm current use_gps gps_note search presets no_results
-    search_offline finding found found_plain denied unsupported failed`,
-  calc: `
-    title method auto_tag auto auto_note auto_note_plain madhab madhab_auto
-    shafi hanafi madhab_note offsets offsets_note hijri hijri_note hijri_adjust
-    hijri_maghrib imsak`,
-  method: `
-    MWL Egyptian UmmAlQura Kuwait Qatar Dubai Gulf Jordan Karachi Turkey
-    Tehran Morocco Algeria Tunisia Indonesia Malaysia Singapore NorthAmerica
-    Moonsighting France Russia`,
-  sound: `
-    choose_for all preview note blocked silent chime takbeer talwa dorano
-    kemira pirano ostra haram-makki haram-nabawi`,
-  notify: `prayer prayer_in`,
-  adhan: `stop`,
-  qibla: `title from_north distance static enable turn aligned no_sensor tip`,
-  quran: `
-    title surahs khatmah search none meccan medinan verses ayah_n juz_n
-    continue tap_hint saved load_error source wird progress completed
-    mark_done mark_undone reset reset_q khatmah_done settings show show_ar
-    show_meaning show_translit show_all meaning_en meaning_by meaning_error`,
-  adhkar: `
-    title lede morning morning.time evening evening.time after_prayer
-    after_prayer.time sleep sleep.time wake_up wake_up.time parents
-    parents.time ruqyah ruqyah.time tap tap_n done progress all_done restart
-    arabic_note`,
-  rem: `
-    title add test test_body test_sent enable enable_p enabled blocked
-    blocked_p unsupported note at every after f_title f_title_ph f_text
-    f_when k_fixed k_interval k_after f_time f_every f_prayer f_minutes
-    saved rem_morning rem_evening rem_salawat rem_istighfar rem_parents
-    rem_sleep`,
-  sp: `
-    title sub setup btn on off summary started every min_short custom hours
-    from to list list_p order_seq order_rand play need_one voice voice_eg
-    no_eg no_voice no_voice_p rate rate_slow rate_normal rate_fast chime
-    test tap note`,
-  set: `
-    title language time_format auto theme theme_system theme_light
-    theme_dark haptics`,
-  perm: `
-    title location notifications compass ask granted denied default unknown
-    unsupported`,
-  upd: `check check_p checking latest applying fail`,
-  about: `title p quran calc audio font cities meanings translit version reset reset_q`,
-  welcome: `title p note`,
-  more: `title`,
-  fx: `
-    title sub sub_short amount from to swap list change_base edit_list
-    search refresh done none updated note tap`,
-  radio: `quick title sub open loading fail direct`,
-  listen: `short short_p title sub`,
+// The keys the interface asks for, read from the sources: every t('…') call
+// with a literal key, and the keys built at run time from a prefix and the
+// lists that complete it.
+const SRC = new URL('../../app/src/', import.meta.url);
+const sources = readdirSync(SRC, { recursive: true })
+  .filter((f) => f.endsWith('.js') && !f.startsWith('vendor'))
+  .map((f) => [f, readFileSync(new URL(f, SRC), 'utf8')]);
+
+const literalCalls = new Set(sources.flatMap(([, text]) =>
+  [...text.matchAll(/\bt\(\s*'([^'\\]+)'\s*[,)]/g)].map((m) => m[1])));
+
+vendorAdhan();
+const { PRAYERS, SOUND_IDS } = await import('../../app/src/store.js');
+const { METHOD_IDS } = await import('../../app/src/prayer.js');
+const { default: COLLECTIONS } = await import('../../app/src/data/adhkar.js');
+const { defaults: REMINDERS } = await import('../../app/src/data/reminders.js');
+
+// Every t(`prefix${…}`) and t('prefix' + …) in the sources, with what fills it in.
+const BUILT = {
+  'prayer.': PRAYERS,
+  'method.': METHOD_IDS,
+  'sound.': SOUND_IDS.map((id) => id.replace(/^adhan-/, '')),
+  'set.theme_': ['system', 'light', 'dark'],
+  'perm.': ['granted', 'denied', 'default', 'unknown', 'unsupported'],
+  'adhkar.': COLLECTIONS.flatMap((c) => [c.id, `${c.id}.time`]),
+  'rem.': REMINDERS.map((r) => r.id),
+  'calc.': ['shafi', 'hanafi'],
+  'ramadan.': ['imsak_in', 'iftar_in'],
+  'quran.show_': ['ar', 'meaning', 'translit', 'all'],
 };
-const KEYS = Object.entries(NAMESPACES)
-  .flatMap(([ns, names]) => names.split(/\s+/).filter(Boolean).map((n) => `${ns}.${n}`));
+const builtKeys = Object.entries(BUILT).flatMap(([prefix, rest]) => rest.map((r) => prefix + r));
+
+const prefixesInSource = new Set(sources.flatMap(([, text]) => [
+  ...[...text.matchAll(/\bt\(`([^`$]*)\$\{/g)].map((m) => m[1]),
+  ...[...text.matchAll(/\bt\(\s*'([^']*)'\s*\+/g)].map((m) => m[1]),
+]));
+
+// Keys held in tables and handed to t() by a variable (tab labels, section
+// titles, error messages): any literal in the sources that names a key.
+const literals = new Set(sources.flatMap(([, text]) => [...text.matchAll(/'([a-z]+\.[\w.-]+)'/g)].map((m) => m[1])));
 
 // Placeholder names that callers fill in; every other key takes none.
 const PLACEHOLDERS = {
@@ -89,19 +62,21 @@ const PLACEHOLDERS = {
   'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
 };
 
+const own = (o, k) => Object.hasOwn(o, k);
 const names = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]))].sort().join(' ');
 const load = (file) => JSON.parse(readFileSync(new URL(file, DIR), 'utf8'));
 const files = readdirSync(DIR).filter((f) => f.endsWith('.json')).sort();
 const en = load('en.json');
 
-test('the key list has 332 distinct keys', () => {
-  assert.equal(KEYS.length, 332);
-  assert.equal(new Set(KEYS).size, KEYS.length);
+test('every prefix the sources build a key from has its list here', () => {
+  assert.deepEqual([...prefixesInSource].filter((p) => !Object.hasOwn(BUILT, p)).sort(), []);
 });
 
-test('en.json holds exactly the listed keys, in order, with the callers\' placeholders', () => {
-  assert.deepEqual(Object.keys(en), KEYS);
-  for (const key of KEYS) assert.equal(names(en[key]), PLACEHOLDERS[key] ?? '', key);
+test('en.json holds every key the sources ask for, and no other', () => {
+  const asked = new Set([...literalCalls, ...builtKeys]);
+  assert.deepEqual([...asked].filter((k) => !own(en, k)).sort(), [], 'keys asked for that English lacks');
+  assert.deepEqual(Object.keys(en).filter((k) => !asked.has(k) && !literals.has(k)), [], 'keys nothing asks for');
+  for (const key of Object.keys(en)) assert.equal(names(en[key]), PLACEHOLDERS[key] ?? '', key);
 });
 
 for (const file of files) {
