@@ -9,6 +9,7 @@
 // Targets: usable within 300 ms; archive within 50 ms.
 import { loadavg } from 'node:os';
 import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
+import { median } from './median.mjs';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
 
@@ -20,12 +21,6 @@ const PROBE = () => {
     requestAnimationFrame(() => { window.__usable = { drawn, frame: performance.now() }; });
   });
   obs.observe(document, { childList: true, subtree: true });
-};
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
 const load = () => loadavg().map((x) => x.toFixed(2)).join(' ');

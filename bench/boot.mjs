@@ -16,6 +16,7 @@
 // worker until this process lets it go on, and turns the HTTP cache off, so
 // it would time the test harness along with the page.
 import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
+import { median } from './median.mjs';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
 // Read on a search or a GPS fix without a network, never at start.
@@ -32,12 +33,6 @@ const PROBE = () => {
     requestAnimationFrame(() => { window.__boot = { render, frame: performance.now() }; });
   });
   obs.observe(document, { childList: true, subtree: true });
-};
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
 async function measure(page, url) {

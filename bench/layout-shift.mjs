@@ -9,6 +9,7 @@
 // With FARSEL_URL set, the payload served there is measured instead of a
 // host started here.
 import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js';
+import { median } from './median.mjs';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 5);
 const LANGS = (process.argv[3] || 'en,ar,ur,ru').split(',');
@@ -28,12 +29,6 @@ const OBSERVE = () => {
       }
     }
   }).observe({ type: 'layout-shift', buffered: true });
-};
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
 const host = process.env.FARSEL_URL ? { url: process.env.FARSEL_URL, stop() {} } : await startHost();

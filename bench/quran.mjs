@@ -9,13 +9,13 @@
 // Limits: parse under 150 ms, draw under 100 ms. Exits 1 when one is missed.
 //   node bench/quran.mjs [runs]
 import { eachTracedViewport } from './page-server.mjs';
+import { median } from './median.mjs';
 
 const RUNS = Number(process.argv[2]) || 7;
 const LIMITS = { parse: 150, draw: 100 };
 
 const failed = await eachTracedViewport(async (page, label, endTrace) => {
-  const r = await page.evaluate(async (runs) => {
-    const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+  const raw = await page.evaluate(async (runs) => {
     const text = await (await fetch('quran.json')).text();
     const parse = [];
     for (let i = 0; i < runs; i++) {
@@ -44,9 +44,12 @@ const failed = await eachTracedViewport(async (page, label, endTrace) => {
       void document.body.offsetHeight;
       whole.push(performance.now() - t0);
     }
-    return { parseFirst: parse[0], parse: median(parse), laidFirst: laid[0], laid: median(laid),
-      frame: median(frame), whole: median(whole) };
+    return { parse, laid, frame, whole };
   }, RUNS);
+  const r = {
+    parseFirst: raw.parse[0], parse: median(raw.parse), laidFirst: raw.laid[0], laid: median(raw.laid),
+    frame: median(raw.frame), whole: median(raw.whole),
+  };
   const events = await endTrace();
   // The largest layouts of the trace are the RUNS openings of surah 2.
   const cpu = events.filter((e) => e.name === 'Layout' && e.ph === 'X' && e.tdur)
@@ -54,7 +57,7 @@ const failed = await eachTracedViewport(async (page, label, endTrace) => {
   const f = (ms) => `${ms.toFixed(1)} ms`;
   console.log(`${label}: parse ${f(r.parse)} (first run ${f(r.parseFirst)}); surah 2 drawn ${f(r.laid)} ` +
     `(first run ${f(r.laidFirst)}), painted ${f(r.frame)}; whole surah laid out ${f(r.whole)}, ` +
-    `its layout CPU ${f(cpu[Math.floor(cpu.length / 2)])}  [medians of ${RUNS}]`);
+    `its layout CPU ${f(median(cpu))}  [medians of ${RUNS}]`);
   return r.parseFirst > LIMITS.parse || r.parse > LIMITS.parse || r.laidFirst > LIMITS.draw || r.frame > LIMITS.draw;
 });
 console.log(failed ? 'FAIL: over the limits (parse 150 ms, draw 100 ms)' : 'ok: within the limits (parse 150 ms, draw 100 ms)');

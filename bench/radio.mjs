@@ -7,6 +7,7 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { startHost, launchBrowser, CHROMIUM_ARGS, PAYLOAD } from '../tests/e2e/harness.js';
+import { median } from './median.mjs';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
 
@@ -19,12 +20,6 @@ const PROBE = () => {
     requestAnimationFrame(() => { window.__radio = { ready, frame: performance.now() }; });
   });
   obs.observe(document, { childList: true, subtree: true, characterData: true });
-};
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
 async function measure(page, url) {
