@@ -5,7 +5,7 @@ import { state, todayKey, PRAYERS, hasBridge, markFired } from './store.js';
 import { t } from './i18n.js';
 import { compute } from './prayer.js';
 import { toast } from './ui.js';
-import { playSound } from './sound.js';
+import { playSound, chime } from './sound.js';
 import { notify } from './notify.js';
 import { remTitle } from './reminders.js';
 import { phrases } from './data/reminders.js';
@@ -49,6 +49,25 @@ function prayerDue(settings, key, result, ms, day) {
   // A silent sunrise is marked but announces nothing.
   const quiet = key === 'sunrise' && soundOf(settings, key) === 'silent';
   return { key: `p:${key}`, stamp, prayer: quiet ? null : key };
+}
+
+// The title of a "remind me N minutes before" alert, here and in the Android schedule.
+export const beforeTitle = (key, minutes) => t('remind.title', { prayer: t(`prayer.${key}`), n: minutes });
+
+// "Remind me N minutes before" a prayer: today's time, or tomorrow's fajr
+// once it is the next entry. Marked per prayer instant, like the prayer itself.
+function beforeDue(settings, key, result, ms, day) {
+  const minutes = settings.remindBefore?.[key] || 0;
+  if (!minutes) return null;
+  const times = [result.times[key].getTime()];
+  if (result.next.key === key) times.push(result.next.time.getTime());
+  for (const time of times) {
+    const late = ms - (time - minutes * MIN);
+    const stamp = `${day}:${time}`;
+    if (late < 0 || late >= WINDOW || settings.fired[`b:${key}`] === stamp) continue;
+    return { key: `b:${key}`, stamp, before: { key, minutes } };
+  }
+  return null;
 }
 
 function reminderDue(settings, r, at, day, result) {
@@ -99,6 +118,9 @@ export function due(settings, now) {
   const add = (what, fn) => guarded(what, () => { const d = fn(); if (d) out.push(d); });
   if (result) {
     for (const key of PRAYERS) add(key, () => prayerDue(settings, key, result, at.getTime(), day));
+    for (const key of PRAYERS) {
+      if (key !== 'sunrise') add(`${key} before`, () => beforeDue(settings, key, result, at.getTime(), day));
+    }
   }
   const list = Array.isArray(settings.reminders) ? settings.reminders : [];
   for (const r of list) add(`reminder ${r?.id}`, () => reminderDue(settings, r, at, day, result));
@@ -111,6 +133,17 @@ function announcePrayer(key, native) {
   toast(title);
   const sound = soundOf(state, key);
   if (sound !== 'silent' && !native) playSound(sound).catch(() => {});
+}
+
+// A notification and the chime, never the adhan; the Android wrapper, which
+// schedules these too, notifies and sounds itself.
+function announceBefore({ key, minutes }, native) {
+  const title = beforeTitle(key, minutes);
+  if (!native) {
+    notify(title, prayerTexts(state, key).body).catch(() => {});
+    chime();
+  }
+  toast(title);
 }
 
 function remind(r) {
@@ -131,6 +164,7 @@ export function tick(now = new Date()) {
       markFired(d.key, d.stamp);
       if (d.prayer) announcePrayer(d.prayer, native);
       else if (d.reminder) remind(d.reminder);
+      else if (d.before) announceBefore(d.before, native);
     });
   }
 }

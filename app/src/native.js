@@ -4,9 +4,10 @@ import { state, PRAYERS, bridge, hasBridge } from './store.js';
 import { t } from './i18n.js';
 import { localYMD, shiftDay, timesOn } from './prayer.js';
 import { soundFile } from './sound.js';
-import { prayerTexts, soundOf } from './alerts.js';
+import { prayerTexts, soundOf, beforeTitle } from './alerts.js';
 
 const MAX_NATIVE = 40;
+const MIN = 60 * 1000;
 
 let lastNative = null;      // schedule text last handed to the wrapper
 
@@ -43,6 +44,11 @@ export function syncNative(force = false, now = new Date()) {
         if (key === 'sunrise' && sound === 'silent') continue;
         const { title, body } = prayerTexts(state, key);
         list.push({ at, id: key, title, body, sound: soundPath(sound), stop });
+        // "Remind me N minutes before": an entry of its own, with the chime.
+        const before = key === 'sunrise' ? 0 : state.remindBefore?.[key] || 0;
+        if (before && at - before * MIN > ms) {
+          list.push({ at: at - before * MIN, id: `before:${key}`, title: beforeTitle(key, before), body, sound: 'chime', stop });
+        }
       }
     }
   }

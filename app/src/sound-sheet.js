@@ -1,12 +1,21 @@
 // The alert-sound picker, for one prayer (home) or all five at once (More),
 // with a preview of each sound, and the sounds' display names.
-import { state, PRAYERS, SOUND_IDS, setSound } from './store.js';
+import { state, PRAYERS, SOUND_IDS, REMIND_STEPS, setSound, setRemindBefore } from './store.js';
 import { t } from './i18n.js';
 import { esc, $, ICON, sheet, toast, haptic } from './ui.js';
 import { playSound, stopSound } from './sound.js';
 
 export function soundLabel(id) {
   return t(`sound.${String(id).replace(/^adhan-/, '')}`);
+}
+
+// "Remind me N minutes before" the prayer: a notification and the chime.
+function remindField(prayer) {
+  const chosen = state.remindBefore?.[prayer] || 0;
+  return `<label class="field"><span class="lbl">${esc(t('remind.before'))}</span><select id="remindBefore">` +
+    REMIND_STEPS.map((n) => `<option value="${n}"${n === chosen ? ' selected' : ''}>` +
+      `${esc(n ? t('remind.n', { n }) : t('remind.off'))}</option>`).join('') +
+    '</select></label>';
 }
 
 export function pickSound(prayer, api, all = false) {
@@ -19,6 +28,7 @@ export function pickSound(prayer, api, all = false) {
     `<span>${esc(soundLabel(id))}</span></label>` +
     (id === 'silent' ? '' : `<button type="button" class="icon-btn sm play" data-play="${id}" aria-label="${esc(listen)}" aria-pressed="false">${ICON.play}</button>`) +
     '</div>').join('') + '</div>' +
+    (all || prayer === 'sunrise' ? '' : remindField(prayer)) +
     `<p class="hint">${esc(t('sound.note'))}</p>`;
 
   let playing = null;   // id of the preview now playing
@@ -46,6 +56,11 @@ export function pickSound(prayer, api, all = false) {
     };
 
     body.addEventListener('change', (e) => {
+      if (e.target.id === 'remindBefore') {
+        setRemindBefore(prayer, Number(e.target.value));
+        haptic();
+        return;
+      }
       const id = e.target.value;
       if (e.target.name !== 'snd' || !SOUND_IDS.includes(id)) return;
       setSound(all ? PRAYERS.filter((k) => k !== 'sunrise') : [prayer], id);

@@ -6,6 +6,9 @@ import PHRASES from './data/spoken.js';
 
 export const PRAYERS = ['fajr', 'sunrise', 'dhuhr', 'asr', 'maghrib', 'isha'];
 
+// The choices of "remind me N minutes before" a prayer; 0 is off.
+export const REMIND_STEPS = [0, 5, 10, 15, 20, 30, 45, 60];
+
 export const SOUND_IDS = [
   'silent', 'chime', 'takbeer',
   'adhan-talwa', 'adhan-dorano', 'adhan-kemira', 'adhan-pirano', 'adhan-ostra',
@@ -36,6 +39,7 @@ export function defaults() {
     hijriAdjust: 0,         // days, -2..+2, for places that follow a local sighting
     hijriMaghrib: false,    // the Hijri date turns at maghrib rather than midnight
     imsak: 10,              // minutes before fajr, 0..20
+    remindBefore: perPrayer(() => 0),  // minutes before each prayer, one of REMIND_STEPS; 0 is off
     sounds: perPrayer(defaultSound),
     haptics: true,
     fontQuran: 1,
@@ -122,7 +126,7 @@ function readJSON(key) {
 function merge(stored) {
   const rec = { ...defaults(), ...stored };
   const base = defaults();
-  for (const f of ['offsets', 'sounds', 'mushaf', 'khatmah', 'dhikr']) {
+  for (const f of ['offsets', 'sounds', 'remindBefore', 'mushaf', 'khatmah', 'dhikr']) {
     // A stored value that is not an object would break every reader of the field.
     rec[f] = isObj(stored[f]) ? { ...base[f], ...stored[f] } : base[f];
   }
@@ -133,6 +137,7 @@ function merge(stored) {
   if (!within(rec.imsak, 0, 20)) rec.imsak = base.imsak;
   for (const p of PRAYERS) {
     if (!SOUND_IDS.includes(rec.sounds[p])) rec.sounds[p] = base.sounds[p];
+    if (!REMIND_STEPS.includes(rec.remindBefore[p])) rec.remindBefore[p] = 0;
   }
   rec.khatmah = khatmahOf(rec.khatmah);
   if (!isObj(rec.dhikr.counts)) rec.dhikr = base.dhikr;
@@ -321,6 +326,11 @@ export function setSound(prayers, id) {
   const sounds = { ...state.sounds };
   for (const p of prayers) sounds[p] = id;
   put('sounds', sounds);
+}
+
+export function setRemindBefore(prayer, minutes) {
+  if (!PRAYERS.includes(prayer) || !REMIND_STEPS.includes(minutes)) return;
+  put('remindBefore', { ...state.remindBefore, [prayer]: minutes });
 }
 
 export const setFontQuran = (f) => put('fontQuran', f);

@@ -127,6 +127,7 @@ test('sound picker: all prayers leave sunrise alone, closing stops a preview, a 
     // The More view opens the picker for all prayers.
     await appModule(page, 'sound-sheet.js', (m) => { m.pickSound('fajr', { refresh() {} }, true); });
     assert.equal(await page.textContent('.sheet-hd h2'), EN['sound.all']);
+    assert.equal(await page.locator('#remindBefore').count(), 0);
     assert.equal(await page.locator('.sheet input[value="adhan-talwa"]').isChecked(), true);
     await page.check('.sheet input[value="adhan-ostra"]');
     let rec = await stored(page);
@@ -142,6 +143,11 @@ test('sound picker: all prayers leave sunrise alone, closing stops a preview, a 
     rec = await stored(page);
     assert.equal(rec.sounds.asr, 'chime');
     assert.equal(rec.sounds.dhuhr, 'adhan-ostra');
+    // A reminder before this prayer, from the same sheet (the all-prayers sheet has none).
+    await page.selectOption('#remindBefore', '10');
+    rec = await stored(page);
+    assert.equal(rec.remindBefore.asr, 10);
+    assert.equal(await page.locator('#remindBefore option:checked').textContent(), EN['remind.n'].replace('{n}', '10'));
     assert.equal(await page.getAttribute('[data-sound="asr"]', 'aria-label'),
       `${EN['sound.choose_for'].replace('{prayer}', EN['prayer.asr'])}: ${EN['sound.chime']}`);
 

@@ -59,7 +59,8 @@ const PLACEHOLDERS = {
   'adhkar.tap_n': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
   'rem.after': 'n prayer', 'upd.check_p': 'v', 'app.stats': 'downloads views',
   'about.version': 'v', 'quran.meaning_by': 'name', 'home.began': 'n prayer', 'home.began_now': 'prayer',
-  'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
+  'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'remind.n': 'n', 'remind.title': 'n prayer',
+  'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
 };
 
 const own = (o, k) => Object.hasOwn(o, k);

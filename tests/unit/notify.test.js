@@ -400,3 +400,62 @@ test('playSound: one shared player, stop rewinds, refusal rejects', async () => 
   await assert.rejects(N.playSound('adhan-talwa'));
   assert.ok(!N.isPlaying());
 });
+
+// After the chime test, which puts an audio context in place: its tones are counted here.
+test('a reminder before a prayer: notification and chime once, never the adhan; own entries in the Android schedule', () => {
+  let tones = 0;
+  globalThis.AudioContext ||= class {
+    currentTime = 0;
+    state = 'running';
+    destination = {};
+    createOscillator() { return { frequency: {}, connect: (g) => g, start() {}, stop() {} }; }
+    createGain() { return { gain: { setValueAtTime() {}, exponentialRampToValueAtTime() {} }, connect: (d) => d }; }
+  };
+  const proto = globalThis.AudioContext.prototype;
+  const make = proto.createOscillator;
+  proto.createOscillator = function () { tones++; return make.call(this); };
+  try {
+    state.remindBefore = { ...Object.fromEntries(PRAYERS.map((p) => [p, 0])), dhuhr: 10, fajr: 15 };
+    // minutes from the prayer time, what happens
+    const cases = [
+      [-10 * MIN - 1000, []],
+      [-10 * MIN, ['notify | Dhuhr in 10 minutes | According to the time in Riyadh', 'toast | Dhuhr in 10 minutes']],
+      [-6 * MIN, []],
+    ];
+    for (const [offset, want] of cases) {
+      N.tick(at('dhuhr', offset));
+      assert.deepEqual(take(), want, `${offset / MIN} min`);
+    }
+    assert.equal(tones, 3, 'one chime of three tones');
+    state.fired = {};
+    N.tick(at('dhuhr', -5 * MIN));
+    assert.deepEqual(take(), [], 'five minutes late is skipped');
+    // After isha the next fajr is tomorrow's.
+    const tomorrow = compute(state, new Date(times().isha.getTime() + MIN)).next.time.getTime();
+    N.tick(new Date(tomorrow - 14 * MIN));
+    assert.deepEqual(take(), ['notify | Fajr in 15 minutes | According to the time in Riyadh', 'toast | Fajr in 15 minutes']);
+
+    const sent = [];
+    globalThis.Android = { scheduleAdhan: (s) => sent.push(JSON.parse(s)) };
+    N.tick(at('asr', -30 * MIN));
+    N.syncNative(true, DAY);
+    const list = sent[0];
+    const before = list.filter((e) => e.id.startsWith('before:'));
+    assert.deepEqual([...new Set(before.map((e) => e.id))].sort(), ['before:dhuhr', 'before:fajr']);
+    assert.equal(list.length, 40, 'the schedule stays within 40 entries');
+    for (const e of before) {
+      const [, key] = e.id.split(':');
+      const n = key === 'dhuhr' ? 10 : 15;
+      // its prayer follows n minutes later, unless the cut at 40 took it
+      if (e.at + n * MIN <= list.at(-1).at) assert.ok(list.some((p) => p.id === key && p.at - e.at === n * MIN), e.id);
+      assert.deepEqual({ ...e, at: 0 }, {
+        at: 0, id: e.id, title: `${key === 'dhuhr' ? 'Dhuhr' : 'Fajr'} in ${n} minutes`,
+        body: 'According to the time in Riyadh', sound: 'chime', stop: 'Stop adhan',
+      });
+    }
+  } finally {
+    proto.createOscillator = make;
+    delete globalThis.Android;
+    state.remindBefore = Object.fromEntries(PRAYERS.map((p) => [p, 0]));
+  }
+});

@@ -95,6 +95,12 @@ test('the Hijri and Ramadan settings: defaults, and stored values out of range r
   }
 });
 
+test('reminders before a prayer: off by default, a stored value off the list turns it off', async () => {
+  const { state } = await fresh({ farsel_v2: { remindBefore: { fajr: 15, dhuhr: 7, asr: '10', isha: 60, extra: 5 } } });
+  assert.deepEqual(state.remindBefore, { fajr: 15, sunrise: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 60, extra: 5 });
+  assert.deepEqual((await fresh({ farsel_v2: { remindBefore: 'soon' } })).state.remindBefore, Object.fromEntries(SIX.map((p) => [p, 0])));
+});
+
 test('unreadable or foreign stored data counts as nothing stored', async () => {
   for (const bad of ['{not json', '42', '"text"', '[1,2]', 'null']) {
     const { state } = await fresh({ farsel_v2: bad, farsel_legacy_settings: { theme: 'light' } });
