@@ -13,6 +13,7 @@ const MODULES = [
   'atlas.js',
   'data/adhkar.js',
   'data/cities.js',
+  'data/dhikr-meanings.js',
   'data/juz.js',
   'data/meanings.js',
   'data/reminders.js',

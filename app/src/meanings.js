@@ -4,6 +4,8 @@
 // files for later ones).
 import { MEANINGS, FALLBACK, surahFile } from './data/meanings.js';
 import { state } from './store.js';
+import { t, lang } from './i18n.js';
+import { esc } from './ui.js';
 
 export const SHOW = ['ar', 'meaning', 'translit', 'all'];
 
@@ -81,3 +83,45 @@ export async function extrasFor(mode, ui, n) {
   ]);
   return { meaning, translit, code };
 }
+
+// The transliteration and meaning under a remembrance (an entry of
+// data/dhikr-meanings.js): { tr, mn, code }. A Quranic passage takes both
+// from the per-surah files of its verses (from its first word on, for the
+// transliteration of a passage that starts inside a verse); the others carry
+// their own, in the interface language where given, else in English.
+export async function dhikrExtras(entry, ui) {
+  if (!entry) return null;
+  if (!entry.quran) {
+    const code = typeof entry[ui] === 'string' ? ui : FALLBACK;
+    return { tr: entry.tr, mn: entry[code], code };
+  }
+  const code = meaningLang(ui);
+  const { parts, basmala } = entry.quran;
+  const tr = [];
+  const mn = [];
+  const verses = async (s, from, to, word) => {
+    const [T, M] = await Promise.all([loadSet('translit', s), loadSet(code, s)]);
+    for (let a = from; a <= to; a++) {
+      tr.push(word ? T[a - 1].split(' ').slice(word).join(' ') : T[a - 1]);
+      mn.push(M[a - 1]);
+    }
+  };
+  if (basmala) await verses(1, 1, 1, 0);
+  for (const part of parts) {
+    if (Array.isArray(part)) await verses(part[0], part[1], part[2], 0);
+    else await verses(part.surah, part.ayah, part.ayah, part.word);
+  }
+  return { tr: tr.join(' '), mn: mn.join(' '), code };
+}
+
+// The transliteration and meaning under the Arabic: shown unless switched
+// off, by default for every interface language but Arabic.
+export const meaningsShown = () => (typeof state.dhikrMeanings === 'boolean' ? state.dhikrMeanings : lang() !== 'ar');
+
+export function extrasHtml(x) {
+  if (!x) return '';
+  const label = x.code === lang() ? t('adhkar.meaning') : t('quran.meaning_en');
+  return `<p class="ad-tl" lang="en-Latn" dir="ltr">${esc(x.tr)}</p>` +
+    `<p class="ad-mn" lang="${esc(x.code)}" dir="auto"><b lang="${esc(lang())}">${esc(label)}:</b> ${esc(x.mn)}</p>`;
+}
+

@@ -1,10 +1,12 @@
 // The settings sheet of spoken remembrance: the switch, the interval, the
 // active hours, the phrases, the voice, the speed and the chime.
 import { setSpoken } from './store.js';
-import { t, fmtNum } from './i18n.js';
+import { t, fmtNum, lang } from './i18n.js';
 import { esc, $, $$, ICON, sheet, toast, haptic } from './ui.js';
 import { notifyState, askNotify } from './notify.js';
 import { LIST, cfg, setOn, speak, nextItem, voicesReady, isEgyptian } from './spoken.js';
+import { SPOKEN } from './data/dhikr-meanings.js';
+import { dhikrExtras, meaningsShown, extrasHtml } from './meanings.js';
 
 const CHIPS = [5, 10, 15, 20, 30, 60];
 const RATES = [[0.8, 'sp.rate_slow'], [0.9, 'sp.rate_normal'], [1.05, 'sp.rate_fast']];
@@ -35,7 +37,8 @@ function bodyHtml() {
     `<fieldset class="field"><legend>${esc(t('sp.list'))}</legend><p class="hint">${esc(t('sp.list_p'))}</p>` +
     '<div class="sp-list">' + LIST.map((p) =>
       `<div class="sp-item"><label class="sp-pick"><input type="checkbox" data-id="${esc(p.id)}"${picked.has(p.id) ? ' checked' : ''}>` +
-      `<span class="qr sp-ar" lang="ar" dir="rtl">${esc(p.ar)}</span></label>` +
+      `<span class="sp-txt"><span class="qr sp-ar" lang="ar" dir="rtl">${esc(p.ar)}</span>` +
+      `<span class="sp-x" data-x="${esc(p.id)}"></span></span></label>` +
       `<button type="button" class="icon-btn sm" data-play="${esc(p.id)}" aria-label="${esc(t('sp.play'))}" title="${esc(t('sp.play'))}">${ICON.play}</button></div>`).join('') +
     '</div><div class="seg sp-order">' +
     [['seq', 'sp.order_seq'], ['rand', 'sp.order_rand']].map(([v, key]) =>
@@ -73,6 +76,16 @@ export function openSpoken(onChange) {
       try { onChange?.(); } catch { /* the caller's redraw is not ours */ }
     };
     const sample = () => speak(LIST[0], { chime: false });
+
+    // The transliteration and meaning under each phrase, as in the adhkar.
+    if (meaningsShown()) {
+      for (const p of LIST) {
+        dhikrExtras(SPOKEN[p.id], lang()).then((x) => {
+          const place = body.querySelector(`.sp-x[data-x="${p.id}"]`);
+          if (x && place) place.innerHTML = extrasHtml(x);
+        }, () => { /* not kept for offline use: the Arabic alone */ });
+      }
+    }
 
     voicesReady().then((voices) => {
       const box = $('#spVoices', body);

@@ -47,6 +47,8 @@ export function defaults() {
     // The reader's display choice ("ar", "meaning", "translit", "all");
     // null follows the interface language.
     quranShow: null,
+    // Transliteration and meaning under the adhkar; null follows the language.
+    dhikrMeanings: null,
     onboarded: false,
     mushaf: { surah: 1, ayah: 1 },
     khatmah: { done: [], dates: {}, total: 0 },
@@ -335,6 +337,8 @@ export function setRemindBefore(prayer, minutes) {
 
 export const setFontQuran = (f) => put('fontQuran', f);
 export const setFontDhikr = (f) => put('fontDhikr', f);
+export const setQuranShow = (v) => put('quranShow', v);
+export const setDhikrMeanings = (on) => put('dhikrMeanings', !!on);
 export const setMushaf = (surah, ayah) => put('mushaf', { surah, ayah });
 
 // Marks a juz as read on `day`, or unmarks it. True when the mark completed

@@ -8,7 +8,7 @@ useHost();
 const LONDON = { name: 'London', cc: 'GB', lat: 51.5074, lon: -0.1278, tz: 'Europe/London', source: 'city' };
 const pkg = (name) => JSON.parse(readFileSync(`${ROOT}/node_modules/quran-json/dist/${name}`, 'utf8'));
 
-async function openApp(rec = {}) {
+async function openApp(rec = {}, target = 'quran', ready = '#app .q-seg') {
   const ctx = await newContext(browser);
   await ctx.addInitScript((r) => {
     if (!localStorage.getItem('farsel_v2')) localStorage.setItem('farsel_v2', JSON.stringify(r));
@@ -16,8 +16,8 @@ async function openApp(rec = {}) {
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(`${host.url}#quran`);
-  await page.waitForSelector('#app .q-seg');
+  await page.goto(`${host.url}#${target}`);
+  await page.waitForSelector(ready);
   return { ctx, page, errors };
 }
 
@@ -110,5 +110,31 @@ test('the About section credits every translation and its source, linked', async
   }
   assert.ok(items.some(([text, href]) => text.includes('Saheeh International') && href === 'https://tanzil.net/trans/en.sahih'));
   assert.ok(await page.$('a[href="https://tanzil.net/trans/en.transliteration"]'));
+  await ctx.close();
+});
+
+test('the adhkar carry a transliteration and a meaning, Quranic ones from the package; a switch hides them', async () => {
+  const EN = pkg('quran_en.json');
+  const { ctx, page, errors } = await openApp({ lang: 'en' }, 'adhkar', '.ad-tile');
+  assert.deepEqual(errors, []);
+  await page.click('[data-cat="morning"]');
+  await page.waitForSelector('.ad-card');
+  await page.waitForFunction(() => document.querySelectorAll('.ad-mn').length === 13);
+  const first = await page.textContent('.ad-card[data-item="daily_ikhlas_morning"] .ad-mn');
+  assert.equal(first, `Meaning: ${[EN[0].verses[0], ...EN[111].verses].map((v) => v.translation).join(' ')}`);
+  assert.equal(await page.textContent('.ad-card[data-item="m9"] .ad-tl'), 'Subḥānallāhi wa biḥamdih.');
+  // A tap redraws the card with its meaning kept.
+  await page.click('.ad-card[data-item="m1"] .ad-count');
+  assert.ok((await page.textContent('.ad-card[data-item="m1"] .ad-mn')).startsWith('Meaning: We have entered the morning'));
+  await page.click('[data-act="meanings"]');
+  assert.equal(await page.$$eval('.ad-mn, .ad-tl', (els) => els.length), 0);
+  assert.equal(await page.getAttribute('[data-act="meanings"]', 'aria-pressed'), 'false');
+  await page.click('[data-act="meanings"]');
+  await page.waitForFunction(() => document.querySelectorAll('.ad-mn').length === 13);
+  // The spoken phrases show theirs in the settings sheet.
+  await page.click('[data-act="back"]');
+  await page.click('[data-act="spoken"]');
+  await page.waitForFunction(() => document.querySelectorAll('.sp-x .ad-mn').length === 21);
+  assert.deepEqual(errors, []);
   await ctx.close();
 });

@@ -3,13 +3,16 @@
 // date they belong to, so a new local day starts them afresh with no timer.
 import COLLECTIONS from '../data/adhkar.js';
 import {
-  state, todayKey, dhikrCounts, startDhikrDay, countDhikr, clearDhikr, setFontDhikr,
+  state, todayKey, dhikrCounts, startDhikrDay, countDhikr, clearDhikr, setFontDhikr, setDhikrMeanings,
 } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, textScale, stepScale } from '../ui.js';
 import { openSpoken } from '../spoken-sheet.js';
+import { ADHKAR } from '../data/dhikr-meanings.js';
+import { dhikrExtras, meaningsShown, extrasHtml } from '../meanings.js';
 
 let cat = '';   // the open collection's id, or empty for the overview
+const extras = new Map();  // "language/item id" -> { tr, mn, code }, once loaded
 
 const byId = (id) => COLLECTIONS.find((c) => c.id === id) || null;
 const isAr = () => lang() === 'ar';
@@ -49,6 +52,21 @@ function overviewHtml() {
 
 // ---- collection ------------------------------------------------------------
 
+// Loads what the open collection's cards lack and fills their places.
+function fillExtras(root, col) {
+  const ui = lang();
+  for (const it of col.items) {
+    const key = `${ui}/${it.id}`;
+    if (extras.has(key)) continue;
+    dhikrExtras(ADHKAR[it.id], ui).then((x) => {
+      if (!x) return;
+      extras.set(key, x);
+      const place = root.querySelector(`.ad-x[data-x="${it.id}"]`);
+      if (place && meaningsShown() && lang() === ui) place.innerHTML = extrasHtml(x);
+    }, () => { /* offline before the files were kept: the Arabic stands alone */ });
+  }
+}
+
 export function cardHtml(item, c) {
   const left = Math.max(0, item.count - taps(c, item.id));
   const button = left > 0
@@ -61,6 +79,7 @@ export function cardHtml(item, c) {
     `<p class="qr ad-text" lang="ar" dir="rtl">${esc(item.text)}</p>` +
     `<p class="ad-src" lang="ar" dir="rtl">${esc(item.source)}</p>` +
     (isAr() && item.benefit ? `<p class="ad-ben" lang="ar" dir="rtl">${esc(item.benefit)}</p>` : '') +
+    (meaningsShown() ? `<div class="ad-x" data-x="${esc(item.id)}">${extrasHtml(extras.get(`${lang()}/${item.id}`))}</div>` : '') +
     button + '</article>';
 }
 
@@ -78,6 +97,8 @@ function collectionHtml(col) {
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
     '</div></header>' +
     (isAr() ? '' : `<p class="hint center ad-note">${esc(t('adhkar.arabic_note'))}</p>`) +
+    `<p class="center"><button type="button" class="q-link ad-mswitch" data-act="meanings" aria-pressed="${meaningsShown()}">` +
+    `${ICON.check}<span>${esc(t('adhkar.show_meanings'))}</span></button></p>` +
     `<div class="ad-cards" id="adCards" style="--ds:${textScale(state.fontDhikr)}">${col.items.map((it) => cardHtml(it, c)).join('')}</div>` +
     `<p class="center"><button type="button" class="q-link" data-act="restart">${ICON.reset}<span>${esc(t('adhkar.restart'))}</span></button></p>` +
     '</section>';
@@ -138,6 +159,10 @@ function onClick(e) {
     setFont(root, Number(d.font) < 0 ? -1 : 1);
   } else if (col && d.act === 'restart') {
     restart(root, col);
+  } else if (col && d.act === 'meanings') {
+    setDhikrMeanings(!meaningsShown());
+    render(root);
+    $('[data-act="meanings"]', root)?.focus({ preventScroll: true });
   }
 }
 
@@ -146,4 +171,5 @@ export function render(root) {
   root.onclick = onClick;
   const col = byId(cat);
   root.innerHTML = col ? collectionHtml(col) : overviewHtml();
+  if (col && meaningsShown()) fillExtras(root, col);
 }

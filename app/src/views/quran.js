@@ -3,7 +3,7 @@
 import SURAHS from '../data/surahs.js';
 import JUZ from '../data/juz.js';
 import {
-  state, todayKey, setMushaf, setFontQuran, toggleJuz as markJuz, clearJuz,
+  state, todayKey, setMushaf, setFontQuran, toggleJuz as markJuz, clearJuz, setQuranShow,
 } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, toast, haptic, textScale, stepScale, sheet } from '../ui.js';
@@ -328,8 +328,7 @@ function openSettings(root) {
       body.onchange = (e) => {
         const v = e.target.closest('input[name="qshow"]')?.value;
         if (!SHOW.includes(v)) return;
-        state.quranShow = v;
-        save();
+        setQuranShow(v);
         if (mode !== 'read') return;
         jump = verseInView(root);
         renderReader(root);
