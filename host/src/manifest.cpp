@@ -52,17 +52,7 @@ bool safePath(std::string_view s) {
   return true;
 }
 
-bool safeName(std::string_view s) {
-  if (!safePath(s)) return false;
-  std::size_t pos = 0;
-  while (pos <= s.size()) {
-    std::size_t end = s.find('/', pos);
-    if (end == std::string_view::npos) end = s.size();
-    if (s.substr(pos, end - pos) == "..") return false;
-    pos = end + 1;
-  }
-  return true;
-}
+bool safeName(std::string_view s) { return safePath(s) && s.find("..") == std::string_view::npos; }
 
 std::string_view trimSpace(std::string_view s) {
   const char* ws = " \t\r\n\v\f";

@@ -35,8 +35,9 @@ bool manifestComplete(const Manifest& m);
 // ^[A-Za-z0-9_][A-Za-z0-9_./-]*$
 bool safePath(std::string_view s);
 
-// A name that may be opened below a payload folder on disk: passes safePath
-// and has no ".." element.
+// The one rule for a payload file name, for the packer that writes names
+// and the updater and the folder tree that read them: passes safePath and
+// holds no ".." anywhere (so "a..b.js" is refused by all three alike).
 bool safeName(std::string_view s);
 
 // `s` without surrounding white space.

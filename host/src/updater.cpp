@@ -84,7 +84,7 @@ Status pass() {
   std::set<std::string> folders{part};
   for (const auto& [name, entry] : m.files) {
     const std::string& hash = entry.hash;
-    if (!safePath(name) || name.find("..") != std::string::npos || hash.size() != 64)
+    if (!safeName(name) || hash.size() != 64)
       return Status::fail("bad file entry");
 
     std::string data;

@@ -170,6 +170,17 @@ TEST_F(Pack, MissingExtraFails) {
   EXPECT_NE(pack(data.root + "/bad.txt").rc, 0);
 }
 
+// A name the updater would refuse never gets into a payload: "a..b.js"
+// would pack, then fail every update with "bad file entry".
+TEST_F(Pack, NamesTheUpdaterRefusesDoNotPack) {
+  writeFile(app + "/src/a..b.js", "export {};");
+  EXPECT_NE(pack().rc, 0);
+  fs::remove(app + "/src/a..b.js");
+  writeFile(data.root + "/dots.txt", "src/vendor/a..b.js\t" + data.root + "/vendor.js\n");
+  EXPECT_NE(pack(data.root + "/dots.txt").rc, 0);
+  EXPECT_EQ(pack().rc, 0);
+}
+
 TEST(ManifestFormat, DigestTextAndCompactManifest) {
   std::map<std::string, FileEntry> files = {{"b.js", {"bb", 2}}, {"a.txt", {"aa", 10}}};
   EXPECT_EQ(filesDigestJson(files), R"({"a.txt": ["aa", 10], "b.js": ["bb", 2]})");

@@ -107,9 +107,11 @@ TEST(Store, EmptyStoreServesBuiltIn) {
 }
 
 TEST(Store, DiskNamesStayInsideTheFolder) {
-  for (const char* bad : {"../x", "a/../../x", "..", "a\\b", "c:d", ".hidden", "/abs", "a//..//b/.."})
+  // ".." anywhere is refused, inside an element too: the packer, the updater
+  // and the folder tree share this one rule.
+  for (const char* bad : {"../x", "a/../../x", "..", "a\\b", "c:d", ".hidden", "/abs", "a//..//b/..", "v-1/a..b", "a..b.js"})
     EXPECT_FALSE(safeName(bad)) << bad;
-  for (const char* good : {"index.html", "src/views/home.js", "v-1/a..b", "_x"}) EXPECT_TRUE(safeName(good)) << good;
+  for (const char* good : {"index.html", "src/views/home.js", "v-1/a.b", "_x"}) EXPECT_TRUE(safeName(good)) << good;
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
       {"name climbs", withFiles({{"../x", "[\"" + h64 + "\",1]"}}), 200, "", "", "bad file entry"},
       {"name inside climbs", withFiles({{"src/../x", "[\"" + h64 + "\",1]"}}), 200, "", "", "bad file entry"},
       {"hidden name", withFiles({{".hidden", "[\"" + h64 + "\",1]"}}), 200, "", "", "bad file entry"},
+      {"dots inside a name", withFiles({{"src/a..b.js", "[\"" + h64 + "\",1]"}}), 200, "", "", "bad file entry"},
       {"backslash name", withFiles({{"a\\\\b", "[\"" + h64 + "\",1]"}}), 200, "", "", "bad file entry"},
       {"short digest", withFiles({{"a", "[\"" + h64.substr(1) + "\",1]"}}), 200, "", "", "bad file entry"},
       {"digest not text", withFiles({{"a", "[1,1]"}}), 200, "", "", "bad file entry"},
