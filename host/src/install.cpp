@@ -2,17 +2,15 @@
 
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
+#include "messages.h"
 #include "platform.h"
 #include "updater.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr unsigned kQuestion = 0x24;  // Yes/No with the question icon
-constexpr unsigned kNotice = 0x40;    // the information icon
-constexpr int kYes = 6;
 
 constexpr const char* kName = "فارسل";
 constexpr const char* kTitle = "فارسل - Farsel";
@@ -114,53 +112,68 @@ std::vector<std::pair<std::string, std::string>> psEnv() {
 }
 
 Status copyFile(const std::string& source, const std::string& target) {
-  const fs::path next = plat::pathOf(target + ".new");
+  const std::string next = target + ".new";
   std::error_code ec;
-  fs::remove(next, ec);  // a stale one from a copy cut short
-  if (!fs::copy_file(plat::pathOf(source), next, ec)) {
-    std::error_code ignored;
-    fs::remove(next, ignored);
-    return Status::fail("copy " + source + ": " + plat::errorText(ec ? ec : std::make_error_code(std::errc::io_error)));
+  fs::remove(plat::pathOf(next), ec);  // a stale one from a copy cut short
+  if (std::error_code e = plat::copyOver(source, next)) {
+    fs::remove(plat::pathOf(next), ec);
+    return Status::fail(plat::errorText(e));
   }
   fs::remove(plat::pathOf(target), ec);  // a running target stays; the rename then says why
-  return plat::renameReplace(target + ".new", target);
+  if (std::error_code e = plat::renameOver(next, target)) return Status::fail(plat::errorText(e));
+  return {};
 }
 
 InstallIo InstallIo::system() {
-  return {plat::selfPath(), plat::box, plat::message,
+  return {plat::selfPath(), plat::ask, plat::notice, plat::warn,
           [](const std::string& exe) { return plat::startDetached(exe, {}); }};
 }
+
+namespace {
+
+// The copy over the installed executable. Copies that were asked to quit may
+// keep the file for a moment after they are gone, so a refused copy is tried
+// again until the wait is over.
+Status replaceInstalled(const std::string& self, bool copiesWereRunning,
+                        std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    Status st = copyFile(self, installedExe());
+    if (st.ok() || !copiesWereRunning || std::chrono::steady_clock::now() >= deadline) return st;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
 
 bool offerInstall(const InstallIo& io) {
   if (plat::env("LOCALAPPDATA").empty() || isInstalledCopy(io.self)) return false;
   std::error_code ec;
   const bool present = fs::exists(plat::pathOf(installedExe()), ec) && !ec;
-  const std::string question =
-      present ? std::string("«فارسل» مثبّت على هذا الجهاز.\n\nهل تريد تحديثه بهذه النسخة (") + kHostVersion +
-                    ")؟ إعداداتك تبقى كما هي.\n\nاختر «لا» لتشغيله مرة واحدة دون تحديث."
-              : "هل تريد تثبيت «فارسل» على هذا الجهاز؟\n\nسيُضاف إلى سطح المكتب وقائمة ابدأ، ويمكنك إزالته لاحقًا من "
-                "إعدادات ويندوز (التطبيقات المثبتة).\n\nاختر «لا» لتشغيله مرة واحدة دون تثبيت.";
-  if (io.box(question, kQuestion) != kYes) return false;
+  if (!io.ask(present ? msg::updateQuestion(kHostVersion) : std::string(msg::kInstallQuestion))) return false;
 
   fs::create_directories(plat::pathOf(installDir()), ec);
   if (ec) {
-    io.message("تعذّر إنشاء مجلد البرنامج:\n" + plat::errorText(ec));
+    io.warn(std::string(msg::kFolderFailed) + plat::errorText(ec));
     return false;
   }
-  if (Status st = copyFile(io.self, installedExe()); !st.ok()) {
-    io.message("تعذّر نسخ البرنامج. إن كان «فارسل» مفتوحًا فأغلقه ثم أعد المحاولة.\n\n" + st.text());
+  // A running installed copy keeps its executable: it is asked to quit first.
+  const auto deadline = std::chrono::steady_clock::now() + kQuitWait;
+  const bool running = present && plat::requestQuit(kQuitWait).asked;
+  if (Status st = replaceInstalled(io.self, running, deadline); !st.ok()) {
+    io.warn(msg::copyFailed(st.text()));
     return false;
   }
   if (registerInstalled().ok())
-    io.box("تم تثبيت «فارسل».\n\nستجده على سطح المكتب وفي قائمة ابدأ.", kNotice);
+    io.notice(std::string(msg::kInstalled));
   else
-    io.message("ثُبّت البرنامج، لكن تعذّر إنشاء الاختصارات. ستجده في:\n" + installDir());
+    io.warn(std::string(msg::kShortcutsFailed) + installDir());
   return io.launch(installedExe());
 }
 
 void uninstall(const InstallIo& io) {
-  if (io.box("هل تريد إزالة «فارسل» من هذا الجهاز؟\n\nستُحذف الاختصارات وإعدادات التطبيق المحفوظة.", kQuestion) != kYes)
-    return;
+  if (!io.ask(std::string(msg::kUninstallQuestion))) return;
+  // Running copies hold the program folder and the data folder: they end first.
+  (void)plat::requestQuit(kQuitWait);
   unregister();
   // Without LOCALAPPDATA the install folder would be a relative path, and
   // nothing can have been installed there.
@@ -168,5 +181,5 @@ void uninstall(const InstallIo& io) {
   if (!plat::env("LOCALAPPDATA").empty()) folders.push_back(installDir());
   folders.push_back(plat::dataDir());
   plat::removeFoldersLater(folders);
-  io.box("أُزيل «فارسل» من هذا الجهاز.", kNotice);
+  io.notice(std::string(msg::kRemoved));
 }

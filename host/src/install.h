@@ -1,6 +1,7 @@
 // Installing the host for the current user and removing it again.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -20,7 +21,8 @@ std::string installedExe();
 bool isInstalledCopy(const std::string& self);
 
 // Copies `source` to `target` through "<target>.new", so that a target that
-// cannot be replaced (it is running) stays whole.
+// cannot be replaced (it is running) stays whole. A failure's text is the
+// system's own, which the warning shows on a line of its own.
 Status copyFile(const std::string& source, const std::string& target);
 
 // The six named texts of the shortcuts and the registration.
@@ -30,20 +32,25 @@ std::vector<std::pair<std::string, std::string>> psEnv();
 // questions themselves and watch what would be started.
 struct InstallIo {
   std::string self;
-  std::function<int(const std::string& text, unsigned flags)> box;
-  std::function<void(const std::string& text)> message;
+  std::function<bool(const std::string& text)> ask;  // true for Yes
+  std::function<void(const std::string& text)> notice;
+  std::function<void(const std::string& text)> warn;
   std::function<bool(const std::string& exe)> launch;  // starts without waiting
   static InstallIo system();
 };
+
+// How long an update or an uninstall waits for running copies to quit.
+inline constexpr std::chrono::seconds kQuitWait{10};
 
 // True when one of the arguments after the program's own path is exactly
 // "--uninstall".
 bool uninstallRequested(const std::vector<std::string>& args);
 
-// Offers to install (or to replace the installed copy); true when the
-// installed copy now runs in this process's place and this one must end.
+// Offers to install (or to replace the installed copy, after asking its
+// running copies to quit); true when the installed copy now runs in this
+// process's place and this one must end.
 bool offerInstall(const InstallIo& io = InstallIo::system());
 
 // Removes the shortcuts, the registration, the installed copy and the data
-// folder, after asking.
+// folder, after asking, and after asking running copies to quit.
 void uninstall(const InstallIo& io = InstallIo::system());

@@ -11,6 +11,7 @@
 #include "browser.h"
 #include "install.h"
 #include "lifetime.h"
+#include "messages.h"
 #include "platform.h"
 #include "server.h"
 #include "store.h"
@@ -34,13 +35,15 @@ int main(int argc, char** argv) {
     end();
   }
   if (offerInstall()) end();
+  // From here this copy holds its executable and may serve: an update or an
+  // uninstall asks it to quit. Ending the process stops the server with it.
+  plat::watchQuit(end);
 
   lastRequest.store(nowSeconds());
   plat::raiseFileLimit();
   const PortClaim port = claimPort();
   if (port.url.empty()) {
-    plat::message("تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n" +
-                  port.status.text());
+    plat::warn(std::string(msg::kPortsBusy) + port.status.text());
     end();
   }
   const bool startedHere = port.listener != nullptr;

@@ -2,9 +2,11 @@
 // Linux lives behind these few calls (platform_windows.cpp, platform_posix.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,10 +84,51 @@ inline std::string textOf(const std::filesystem::path& p) {
   return std::string(u.begin(), u.end());
 }
 
-// Message boxes. `box` returns the pressed button's code (6 = Yes); with no
-// way to ask, a question counts as No.
-int box(const std::string& text, unsigned flags);
-void message(const std::string& text);
+// Dialogs, in the host's terms: a Yes/No question (true for Yes; with no way
+// to ask, No), a notice, and a warning about a failure. Arabic reads right to
+// left: every line of the text is laid out that way.
+bool ask(const std::string& text);
+void notice(const std::string& text);
+void warn(const std::string& text);
+
+// What the system's dialog call is handed for a text: each non-empty line
+// between two U+200F (right-to-left marks), and the call's style (on Windows
+// the MessageBox flags, right-to-left reading and right alignment included;
+// 0 elsewhere).
+enum class Dialog { ask, notice, warn };
+struct DialogCall {
+  std::string text;
+  unsigned style = 0;
+};
+DialogCall dialogCall(Dialog kind, const std::string& text);
+
+// Each non-empty line of `text` between two U+200F marks.
+inline std::string rightToLeft(std::string_view text) {
+  constexpr std::string_view rlm = "\u200F";
+  std::string out;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (!line.empty()) out.append(rlm).append(line).append(rlm);
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The quit request between copies of this program run by one user. A running
+// copy calls watchQuit once: from then on another copy's requestQuit makes it
+// call `onQuit` on a thread of its own, which stops what runs and ends the
+// process. requestQuit asks every watching copy to quit and waits up to
+// `limit` for them to end. Only processes of the user reach it: on Windows a
+// named event of the user's session, elsewhere a signal to the process ids
+// that the data folder records.
+void watchQuit(std::function<void()> onQuit);
+struct QuitResult {
+  bool asked = false;  // some copy was running
+  bool ended = true;   // none is left
+};
+QuitResult requestQuit(std::chrono::milliseconds limit);
 
 // Starts `exe` with `args` and waits for it to end. False when it could not
 // be started.
@@ -114,9 +157,11 @@ class Child {
   std::intptr_t handle_ = -1;
 };
 
-// Removes the folders with everything in them about three seconds from now,
-// in a detached, hidden process that outlives this one (a running
-// executable's folder cannot go while it runs). Failures are silent.
+// Removes the folders with everything in them, in a detached, hidden process
+// that outlives this one: about three seconds from now, then again every
+// second until they are gone, for about a minute. A running executable's
+// folder cannot go while it runs, and the process that asks may well be that
+// executable, still showing its last notice. Failures are silent.
 void removeFoldersLater(const std::vector<std::string>& folders);
 
 // The shortcut files "<name>.lnk" in the user's Desktop and Start-menu
@@ -188,6 +233,11 @@ void syncDir(const std::string& path);
 
 // Renames `from` over `to`, replacing a file `to`.
 Status renameReplace(const std::string& from, const std::string& to);
+
+// Copies the file `from` over `to` / renames `from` over `to`. A failure is
+// the system's own error, whose errorText is in the user's language.
+std::error_code copyOver(const std::string& from, const std::string& to);
+std::error_code renameOver(const std::string& from, const std::string& to);
 
 // Renames a folder to a free name. On Windows a virus scanner may hold a
 // new file for a moment, so a refused rename is retried for about two

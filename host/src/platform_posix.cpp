@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 #include <locale.h>
 #include <mutex>
 #include <thread>
@@ -205,31 +206,129 @@ const std::vector<std::string>& systemBrowsers() {
   return list;
 }
 
-int box(const std::string& text, unsigned flags) {
-  const bool question = (flags & 0xF) == 4;  // MB_YESNO
+DialogCall dialogCall(Dialog, const std::string& text) { return {rightToLeft(text), 0}; }
+
+namespace {
+
+// True for Yes to a question; without a display the text goes to standard
+// error and a question counts as No.
+bool showDialog(Dialog kind, const std::string& text) {
+  const bool question = kind == Dialog::ask;
+  const std::string shown = dialogCall(kind, text).text;
   if (hasDisplay()) {
     if (std::string z = findTool({"zenity"}); !z.empty()) {
-      const char* kind = question ? "--question" : (flags & 0x30) == 0x30 ? "--warning" : "--info";
-      pid_t pid = spawn(z, {kind, "--title=فارسل", "--text=" + text, "--no-markup"});
-      if (pid > 0) {
-        int rc = waitFor(pid);
-        return question ? (rc == 0 ? 6 : 7) : 1;
-      }
+      const char* flag = question ? "--question" : kind == Dialog::warn ? "--warning" : "--info";
+      if (pid_t pid = spawn(z, {flag, "--title=فارسل", "--text=" + shown, "--no-markup"}); pid > 0)
+        return waitFor(pid) == 0 && question;
     }
     if (std::string k = findTool({"kdialog"}); !k.empty()) {
-      const char* kind = question ? "--yesno" : (flags & 0x30) == 0x30 ? "--sorry" : "--msgbox";
-      pid_t pid = spawn(k, {"--title", "فارسل", kind, text});
-      if (pid > 0) {
-        int rc = waitFor(pid);
-        return question ? (rc == 0 ? 6 : 7) : 1;
-      }
+      const char* flag = question ? "--yesno" : kind == Dialog::warn ? "--sorry" : "--msgbox";
+      if (pid_t pid = spawn(k, {"--title", "فارسل", flag, shown}); pid > 0) return waitFor(pid) == 0 && question;
     }
   }
   std::fprintf(stderr, "%s\n", text.c_str());
-  return question ? 7 : 1;
+  return false;
 }
 
-void message(const std::string& text) { box(text, 0x30); }
+// The running copies' records: "running/<pid>" in the data folder, holding
+// the process's start time, so that a record left by a copy that ended
+// without removing it never names an unrelated process that got its id.
+std::string runningDir() { return join(dataDir(), "running"); }
+
+// The start time of `pid` as /proc gives it; "" when it has ended (a
+// zombie, waiting for its parent to collect it, has ended too).
+std::string startTimeOf(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return "";
+  char buf[1024];
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  std::string_view stat(buf, n);
+  // The command name in parentheses may hold blanks: fields count from the
+  // last ")": state is field 3, the start time field 22.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string_view::npos) return "";
+  std::string_view rest = stat.substr(close + 1);
+  std::vector<std::string_view> fields;
+  while (!rest.empty()) {
+    const std::size_t a = rest.find_first_not_of(' ');
+    if (a == std::string_view::npos) break;
+    const std::size_t b = rest.find(' ', a);
+    fields.push_back(rest.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+    rest = b == std::string_view::npos ? std::string_view() : rest.substr(b);
+  }
+  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X") return "";
+  return std::string(fields[19]);
+}
+
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+  const int saved = errno;
+  const char c = 1;
+  (void)!::write(quitPipe[1], &c, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+bool ask(const std::string& text) { return showDialog(Dialog::ask, text); }
+void notice(const std::string& text) { showDialog(Dialog::notice, text); }
+void warn(const std::string& text) { showDialog(Dialog::warn, text); }
+
+void watchQuit(std::function<void()> onQuit) {
+  if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = onQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  std::thread([onQuit = std::move(onQuit)] {
+    char c;
+    while (::read(quitPipe[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    ::unlink(join(runningDir(), std::to_string(::getpid())).c_str());
+    onQuit();
+  }).detach();
+  std::error_code ec;
+  std::filesystem::create_directories(runningDir(), ec);
+  const std::string me = startTimeOf(::getpid());
+  std::FILE* f = std::fopen(join(runningDir(), std::to_string(::getpid())).c_str(), "w");
+  if (!f) return;
+  std::fputs(me.c_str(), f);
+  std::fclose(f);
+}
+
+QuitResult requestQuit(std::chrono::milliseconds limit) {
+  QuitResult r;
+  std::vector<std::pair<pid_t, std::string>> asked;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(runningDir(), ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string(), path = it->path().string();
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+    std::string recorded;
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+      char buf[64] = {0};
+      if (std::fgets(buf, sizeof buf, f)) recorded = buf;
+      std::fclose(f);
+    }
+    if (pid <= 0 || pid == ::getpid() || std::to_string(pid) != name || recorded.empty() ||
+        startTimeOf(pid) != recorded) {
+      if (pid != ::getpid()) ::unlink(path.c_str());  // left by a copy that is gone
+      continue;
+    }
+    if (::kill(pid, SIGTERM) == 0) asked.emplace_back(pid, recorded);
+  }
+  r.asked = !asked.empty();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::erase_if(asked, [](const auto& a) { return startTimeOf(a.first) != a.second; });
+    r.ended = asked.empty();
+    if (r.ended || std::chrono::steady_clock::now() >= deadline) return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
   // Without a display no window can open; the caller falls back to the
@@ -270,7 +369,13 @@ int Child::wait() {
 }
 
 void removeFoldersLater(const std::vector<std::string>& folders) {
-  std::vector<std::string> args = {"-c", "sleep 3; rm -rf -- \"$@\"", "sh"};
+  // The same rounds as on Windows, where a running executable keeps its
+  // folder; here removal succeeds at the first.
+  std::vector<std::string> args = {
+      "-c",
+      "sleep 3; i=0; while [ $i -lt 60 ]; do rm -rf -- \"$@\"; left=; for f; do [ -e \"$f\" ] && left=1; done; "
+      "[ -z \"$left\" ] && break; sleep 1; i=$((i+1)); done",
+      "sh"};
   args.insert(args.end(), folders.begin(), folders.end());
   startDetached("/bin/sh", args);
 }
@@ -496,9 +601,19 @@ void syncDir(const std::string& path) {
   ::close(fd);
 }
 
+std::error_code renameOver(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return {errno, std::system_category()};
+  return {};
+}
+
+std::error_code copyOver(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  return ec;
+}
+
 Status renameReplace(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0)
-    return Status::fail("rename " + from + " " + to + ": " + std::strerror(errno));
+  if (std::error_code ec = renameOver(from, to)) return Status::fail("rename " + from + " " + to + ": " + ec.message());
   return {};
 }
 

@@ -338,14 +338,67 @@ Status prepareListener(std::uintptr_t socket) {
   return {};
 }
 
-int box(const std::string& text, unsigned flags) {
-  // Without the window system there is no way to ask: a question counts as No.
-  if (!shellApi().messageBox) return (flags & 0xF) == 4 ? 7 : 1;
-  return shellApi().messageBox(nullptr, wide(text).c_str(), kCaption, flags | 0x92000);
+DialogCall dialogCall(Dialog kind, const std::string& text) {
+  // Every box: right-aligned, right-to-left reading, brought to the front,
+  // task-modal.
+  constexpr unsigned common = MB_RIGHT | MB_RTLREADING | MB_SETFOREGROUND | MB_TASKMODAL;
+  const unsigned own = kind == Dialog::ask      ? MB_YESNO | MB_ICONQUESTION
+                       : kind == Dialog::notice ? MB_ICONINFORMATION
+                                                : MB_OK | MB_ICONWARNING;
+  return {rightToLeft(text), common | own};
 }
 
-void message(const std::string& text) {
-  if (shellApi().messageBox) shellApi().messageBox(nullptr, wide(text).c_str(), kCaption, 0x92030);
+namespace {
+
+int showDialog(Dialog kind, const std::string& text) {
+  // Without the window system there is no way to ask: a question counts as No.
+  if (!shellApi().messageBox) return IDNO;
+  const DialogCall call = dialogCall(kind, text);
+  return shellApi().messageBox(nullptr, wide(call.text).c_str(), kCaption, call.style);
+}
+
+}  // namespace
+
+bool ask(const std::string& text) { return showDialog(Dialog::ask, text) == IDYES; }
+void notice(const std::string& text) { showDialog(Dialog::notice, text); }
+void warn(const std::string& text) { showDialog(Dialog::warn, text); }
+
+namespace {
+
+// Every running copy holds the first and waits on the second; a copy that
+// asks the others to quit sets the event and waits until no copy holds the
+// mutex (the name then no longer opens).
+const wchar_t* kRunningName = L"Local\\FarselApp.running";
+const wchar_t* kQuitName = L"Local\\FarselApp.quit";
+
+}  // namespace
+
+void watchQuit(std::function<void()> onQuit) {
+  // Both handles live as long as the process.
+  if (!CreateMutexW(nullptr, FALSE, kRunningName)) return;
+  HANDLE quit = CreateEventW(nullptr, TRUE, FALSE, kQuitName);
+  if (!quit) return;
+  std::thread([quit, onQuit = std::move(onQuit)] {
+    if (WaitForSingleObject(quit, INFINITE) == WAIT_OBJECT_0) onQuit();
+  }).detach();
+}
+
+QuitResult requestQuit(std::chrono::milliseconds limit) {
+  auto running = [] {
+    HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kRunningName);
+    if (h) CloseHandle(h);
+    return h != nullptr;
+  };
+  QuitResult r;
+  if (!running()) return r;
+  r.asked = true;
+  HANDLE quit = OpenEventW(EVENT_MODIFY_STATE, FALSE, kQuitName);
+  if (quit) SetEvent(quit);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while ((r.ended = !running()) == false && std::chrono::steady_clock::now() < deadline) Sleep(50);
+  // A copy started from now on runs normally.
+  if (quit) ResetEvent(quit), CloseHandle(quit);
+  return r;
 }
 
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
@@ -393,14 +446,23 @@ int Child::wait() {
 void removeFoldersLater(const std::vector<std::string>& folders) {
   const std::wstring sys = systemDir();
   const std::wstring cmdExe = sys.empty() ? L"cmd.exe" : sys + L"\\cmd.exe";
-  // About three seconds (four echo requests, one second apart), then each
-  // folder; "&" runs every command whatever the one before did.
-  std::wstring script = L"ping 127.0.0.1 -n 4 >nul";
-  for (const auto& f : folders) script += L" & rmdir /s /q \"" + wide(f) + L"\"";
+  // About three seconds (echo requests one second apart), then up to sixty
+  // rounds of: remove each folder, wait a second, stop once none is left (a
+  // folder stays while its executable runs). "&" runs every command whatever
+  // the one before did; the loop's body runs to the end of the line. No
+  // parentheses: Wine's interpreter misreads them in a loop's body.
+  // Paths are written with backslashes: a slash may be read as a switch.
+  std::vector<std::wstring> paths;
+  for (const auto& f : folders) paths.push_back(L"\"" + wide(nativeName(f)) + L"\"");
+  std::wstring script = L"ping 127.0.0.1 -n 4 >nul & for /l %i in (1,1,60) do";
+  for (const auto& p : paths) script += L" rmdir /s /q " + p + L" 2>nul &";
+  script += L" ping 127.0.0.1 -n 2 >nul &";
+  for (const auto& p : paths) script += L" if not exist " + p;
+  script += L" exit";
   // The interpreter takes the rest of its command line verbatim, so the
   // quotes above are not escaped again. It runs from the system folder so
   // that its own working folder never keeps a doomed folder alive.
-  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /c " + script, true, nullptr, sys.empty() ? nullptr : sys.c_str());
+  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /q /c " + script, true, nullptr, sys.empty() ? nullptr : sys.c_str());
   if (h) CloseHandle(h);
 }
 
@@ -692,9 +754,19 @@ Status writeFileSynced(const std::string& path, std::string_view data) {
 // NTFS journals its folder entries; nothing to flush by hand.
 void syncDir(const std::string&) {}
 
-Status renameReplace(const std::string& from, const std::string& to) {
+std::error_code renameOver(const std::string& from, const std::string& to) {
   if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Status::fail("rename " + from + " " + to + ": " + formatError(GetLastError()));
+    return {static_cast<int>(GetLastError()), std::system_category()};
+  return {};
+}
+
+std::error_code copyOver(const std::string& from, const std::string& to) {
+  if (!CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE)) return {static_cast<int>(GetLastError()), std::system_category()};
+  return {};
+}
+
+Status renameReplace(const std::string& from, const std::string& to) {
+  if (std::error_code ec = renameOver(from, to)) return Status::fail("rename " + from + " " + to + ": " + errorText(ec));
   return {};
 }
 

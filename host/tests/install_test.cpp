@@ -6,6 +6,7 @@
 
 #include "helpers.h"
 #include "install.h"
+#include "messages.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,16 @@ struct User {
   std::vector<std::string> warnings;
   std::vector<std::string> started;
   InstallIo io(const std::string& self) {
+    // Questions and notices are kept with the MessageBox flags they stand for.
     return {self,
-            [this](const std::string& text, unsigned flags) {
-              boxes.emplace_back(text, flags);
-              if (answers.empty()) return 1;
+            [this](const std::string& text) {
+              boxes.emplace_back(text, 0x24u);
+              if (answers.empty()) return false;
               int a = answers.front();
               answers.erase(answers.begin());
-              return a;
+              return a == kYes;
             },
+            [this](const std::string& text) { boxes.emplace_back(text, 0x40u); },
             [this](const std::string& text) { warnings.push_back(text); },
             [this](const std::string& exe) {
               started.push_back(exe);
@@ -160,6 +163,132 @@ TEST_F(Install, UninstallRemovesBothFoldersAfterADelay) {
   EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
   EXPECT_FALSE(fs::exists(plat::pathOf(plat::dataDir())));
   EXPECT_TRUE(fs::exists(plat::pathOf(self)));
+}
+
+// Run by the test below as the installed copy itself, as Windows Settings
+// does: the final notice stays open for five seconds, as for a user reading
+// it, while the executable (and with it its folder) is still in use.
+TEST(InstalledCopy, DISABLED_UninstallsItself) {
+  User user{{kYes}};
+  InstallIo io = user.io(plat::selfPath());
+  io.notice = [](const std::string&) { std::this_thread::sleep_for(std::chrono::seconds(5)); };
+  uninstall(io);
+}
+
+TEST_F(Install, UninstallRunByTheInstalledCopyRemovesItsOwnFolder) {
+  std::error_code ec;
+  fs::create_directories(plat::pathOf(installDir()));
+  ASSERT_TRUE(fs::copy_file(plat::pathOf(plat::selfPath()), plat::pathOf(installedExe()), ec)) << ec.message();
+  writeFile(plat::dataDir() + "/browser/Default/Preferences", "{}");
+  {
+    plat::Child copy;
+    ASSERT_TRUE(copy.start(installedExe(), {"--gtest_filter=InstalledCopy.DISABLED_UninstallsItself",
+                                            "--gtest_also_run_disabled_tests", "--gtest_brief=1"}));
+    EXPECT_EQ(copy.wait(), 0);
+  }
+  for (int i = 0; i < 750 && (fs::exists(plat::pathOf(installDir())) || fs::exists(plat::pathOf(plat::dataDir()))); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+  EXPECT_FALSE(fs::exists(plat::pathOf(plat::dataDir())));
+}
+
+// Run by the tests below as a copy of this program running from the install
+// folder: it watches for the quit request as the host does, tells its starter
+// it is ready, and ends with 0 when asked to quit (3 when never asked).
+TEST(RunningCopy, DISABLED_QuitsWhenAsked) {
+  plat::watchQuit([] { std::_Exit(0); });
+  writeFile(plat::env("LOCALAPPDATA") + "/copy-ready", "");
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+  std::_Exit(3);
+}
+
+void startRunningCopy(plat::Child& copy) {
+  std::error_code ec;
+  fs::create_directories(plat::pathOf(installDir()));
+  fs::copy_file(plat::pathOf(plat::selfPath()), plat::pathOf(installedExe()), fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_TRUE(copy.start(installedExe(), {"--gtest_filter=RunningCopy.DISABLED_QuitsWhenAsked",
+                                          "--gtest_also_run_disabled_tests", "--gtest_brief=1"}));
+  const std::string ready = plat::env("LOCALAPPDATA") + "/copy-ready";
+  for (int i = 0; i < 300 && !fs::exists(plat::pathOf(ready)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(plat::pathOf(ready)));
+}
+
+TEST_F(Install, UpdateAsksTheRunningCopyToQuitThenReplacesIt) {
+  plat::Child copy;
+  ASSERT_NO_FATAL_FAILURE(startRunningCopy(copy));
+  User user{{kYes}};
+  EXPECT_TRUE(offerInstall(user.io(self)));
+  EXPECT_EQ(copy.wait(), 0);  // it quit when asked
+  for (const auto& w : user.warnings) EXPECT_NE(w.rfind(kCopyWarning, 0), 0u) << w;  // the shortcuts' may come
+  EXPECT_EQ(readFile(installedExe()), "this build");
+  EXPECT_EQ(user.started, std::vector<std::string>{installedExe()});
+  plat::removeShortcuts("فارسل");
+  plat::removeUserKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp");
+}
+
+TEST_F(Install, UninstallAsksTheRunningCopyToQuitThenRemovesBothFolders) {
+  plat::Child copy;
+  ASSERT_NO_FATAL_FAILURE(startRunningCopy(copy));
+  writeFile(plat::dataDir() + "/browser/Default/Preferences", "{}");
+  User user{{kYes}};
+  uninstall(user.io(self));
+  EXPECT_EQ(copy.wait(), 0);
+  for (int i = 0; i < 750 && (fs::exists(plat::pathOf(installDir())) || fs::exists(plat::pathOf(plat::dataDir()))); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+  EXPECT_FALSE(fs::exists(plat::pathOf(plat::dataDir())));
+}
+
+// Every text as the dialog call receives it: each line between two U+200F
+// marks and otherwise unchanged, with right-to-left reading and right
+// alignment in the Windows flags.
+TEST(Dialogs, EveryTextIsLaidOutRightToLeft) {
+  using plat::Dialog;
+  const std::string rlm = "\u200F";
+  struct Case {
+    Dialog kind;
+    std::string text;
+    unsigned flags;  // the kind's own MessageBox flags
+  };
+  const Case cases[] = {
+      {Dialog::ask, std::string(msg::kInstallQuestion), 0x24},
+      {Dialog::ask, msg::updateQuestion(kHostVersion), 0x24},
+      {Dialog::warn, std::string(msg::kFolderFailed) + "Access is denied", 0x30},
+      {Dialog::warn, msg::copyFailed("Access is denied"), 0x30},
+      {Dialog::warn, msg::copyFailed(""), 0x30},
+      {Dialog::warn, std::string(msg::kShortcutsFailed) + "C:\\Users\\a\\AppData\\Local\\Programs\\FarselApp", 0x30},
+      {Dialog::notice, std::string(msg::kInstalled), 0x40},
+      {Dialog::ask, std::string(msg::kUninstallQuestion), 0x24},
+      {Dialog::notice, std::string(msg::kRemoved), 0x40},
+      {Dialog::warn, std::string(msg::kPortsBusy) + "listen tcp 127.0.0.1:47820: address in use", 0x30},
+  };
+  auto lines = [](const std::string& t) {
+    std::vector<std::string> out(1);
+    for (char c : t)
+      if (c == '\n')
+        out.emplace_back();
+      else
+        out.back().push_back(c);
+    return out;
+  };
+  const bool windows = plat::pathSeparators().size() > 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const plat::DialogCall call = plat::dialogCall(c.kind, c.text);
+    const auto shown = lines(call.text), given = lines(c.text);
+    ASSERT_EQ(shown.size(), given.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], given[i].empty() ? "" : rlm + given[i] + rlm) << "line " << i;
+    // MB_RTLREADING | MB_RIGHT | MB_SETFOREGROUND | MB_TASKMODAL
+    if (windows) EXPECT_EQ(call.style, c.flags | 0x192000u);
+  }
+  // The texts themselves are those shown before.
+  EXPECT_EQ(msg::copyFailed("x"), "تعذّر نسخ البرنامج. إن كان «فارسل» مفتوحًا فأغلقه ثم أعد المحاولة.\n\nx");
+  EXPECT_EQ(msg::updateQuestion("2.6.0"),
+            "«فارسل» مثبّت على هذا الجهاز.\n\nهل تريد تحديثه بهذه النسخة (2.6.0)؟ إعداداتك تبقى كما هي.\n\nاختر «لا» "
+            "لتشغيله مرة واحدة دون تحديث.");
 }
 
 const std::string kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp";

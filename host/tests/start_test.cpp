@@ -122,6 +122,23 @@ TEST(Start, ExecutableServesBuiltInPayloadAndGuestEndsAtOnce) {
   EXPECT_EQ(request(47811, "GET", "/__farsel/ping").body, "farsel-app");
 }
 
+// What an update or an uninstall does first: the serving copy ends and
+// frees its port.
+TEST(Start, QuitRequestEndsTheServingCopy) {
+  if (!allPortsFree()) GTEST_SKIP() << "ports 47811-47820 are in use by another program";
+  TempData data;
+  Host serving;
+  spawnHost(serving);
+  ASSERT_EQ(serving.firstLine(), "http://127.0.0.1:47811/");
+  const plat::QuitResult r = plat::requestQuit(std::chrono::seconds(10));
+  EXPECT_TRUE(r.asked);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(serving.wait(), 0);
+  EXPECT_TRUE(portFree(47811));
+  // Nobody left: asking again finds no one.
+  EXPECT_FALSE(plat::requestQuit(std::chrono::seconds(1)).asked);
+}
+
 TEST(Start, SkipsForeignListenerAndFindsItselfAgain) {
   if (!portFree(47811) || !portFree(47812)) GTEST_SKIP() << "ports 47811-47812 are in use by another program";
   TempData data;
