@@ -446,19 +446,17 @@ int Child::wait() {
 void removeFoldersLater(const std::vector<std::string>& folders) {
   const std::wstring sys = systemDir();
   const std::wstring cmdExe = sys.empty() ? L"cmd.exe" : sys + L"\\cmd.exe";
-  // About three seconds (echo requests one second apart), then up to sixty
-  // rounds of: remove each folder, wait a second, stop once none is left (a
-  // folder stays while its executable runs). "&" runs every command whatever
-  // the one before did; the loop's body runs to the end of the line. No
-  // parentheses: Wine's interpreter misreads them in a loop's body.
+  // About three seconds (echo requests one second apart), then sixty rounds
+  // of: remove each folder still there, wait a second (a folder stays while
+  // its executable runs). "&" runs every command whatever the one before did;
+  // the loop's body runs to the end of the line. No parentheses and no nested
+  // tests: Wine's interpreter misreads both in a loop's body.
   // Paths are written with backslashes: a slash may be read as a switch.
   std::vector<std::wstring> paths;
   for (const auto& f : folders) paths.push_back(L"\"" + wide(nativeName(f)) + L"\"");
   std::wstring script = L"ping 127.0.0.1 -n 4 >nul & for /l %i in (1,1,60) do";
   for (const auto& p : paths) script += L" rmdir /s /q " + p + L" 2>nul &";
-  script += L" ping 127.0.0.1 -n 2 >nul &";
-  for (const auto& p : paths) script += L" if not exist " + p;
-  script += L" exit";
+  script += L" ping 127.0.0.1 -n 2 >nul";
   // The interpreter takes the rest of its command line verbatim, so the
   // quotes above are not escaped again. It runs from the system folder so
   // that its own working folder never keeps a doomed folder alive.
