@@ -126,12 +126,21 @@ export const activeMadhab = (settings) => madhabOf(pick(settings));
 // The calendar date current at `tz` at instant `now`, as local midnight of
 // that year/month/day (adhan reads only those three fields). An empty or
 // unknown zone falls back to the device's own date.
+// Building a date formatter costs far more than using one: one per zone.
+const ymdFormats = new Map();
+function ymdFormat(tz) {
+  let f = ymdFormats.get(tz);
+  if (!f) {
+    f = new Intl.DateTimeFormat('en-CA', { timeZone: tz, year: 'numeric', month: '2-digit', day: '2-digit' });
+    ymdFormats.set(tz, f);
+  }
+  return f;
+}
+
 export function localYMD(now, tz) {
   if (tz) {
     try {
-      const parts = new Intl.DateTimeFormat('en-CA', {
-        timeZone: tz, year: 'numeric', month: '2-digit', day: '2-digit',
-      }).formatToParts(now);
+      const parts = ymdFormat(tz).formatToParts(now);
       const get = (type) => Number(parts.find((p) => p.type === type)?.value);
       const y = get('year');
       const m = get('month');
