@@ -3,22 +3,16 @@
 // the calendar file for 30 days. Targets: 15 ms, 50 ms, 20 ms (medians).
 //
 //   node bench/month.mjs [runs]      (default 60; needs build/farsel)
-import { startHost, launchBrowser, newContext } from '../tests/e2e/harness.js';
+import { startHost, launchBrowser } from '../tests/e2e/harness.js';
+import { openHome } from './home-page.mjs';
 
 const RUNS = Math.max(5, Number(process.argv[2]) || 60);
-const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
 const TARGET = { rows: 15, view: 50, ics: 20 };
 
 const host = await startHost();
 const browser = await launchBrowser();
 try {
-  const ctx = await newContext(browser, { serviceWorkers: 'block', clock: null });
-  await ctx.addInitScript((loc) => {
-    localStorage.setItem('farsel_v2', JSON.stringify({ lang: 'en', onboarded: true, location: loc }));
-  }, RIYADH);
-  const page = await ctx.newPage();
-  await page.goto(host.url);
-  await page.waitForSelector('#app[data-ready] .countdown');
+  const { ctx, page } = await openHome(browser, host.url, { clock: null }, '#app[data-ready] .countdown');
   const out = await page.evaluate(async (n) => {
     const base = document.querySelector('link[rel="modulepreload"]').href;
     const { state } = await import(new URL('store.js', base).href);

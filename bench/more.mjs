@@ -4,9 +4,9 @@
 //
 //   node bench/more.mjs [draws]      (default 200; needs build/farsel)
 import { startHost, launchBrowser, newContext } from '../tests/e2e/harness.js';
+import { RIYADH } from './home-page.mjs';
 
 const DRAWS = Math.max(10, Number(process.argv[2]) || 200);
-const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
 const BUDGET_MS = 30;
 
 const host = await startHost();

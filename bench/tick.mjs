@@ -3,21 +3,15 @@
 // real host. Also counts the DOM changes one ordinary tick makes.
 //
 //   node bench/tick.mjs [calls]      (default 2000; needs build/farsel)
-import { startHost, launchBrowser, newContext } from '../tests/e2e/harness.js';
+import { startHost, launchBrowser } from '../tests/e2e/harness.js';
+import { openHome } from './home-page.mjs';
 
 const CALLS = Math.max(10, Number(process.argv[2]) || 2000);
-const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
 
 const host = await startHost();
 const browser = await launchBrowser();
 try {
-  const ctx = await newContext(browser, { serviceWorkers: 'block' });
-  await ctx.addInitScript((loc) => {
-    localStorage.setItem('farsel_v2', JSON.stringify({ lang: 'en', onboarded: true, location: loc }));
-  }, RIYADH);
-  const page = await ctx.newPage();
-  await page.goto(host.url);
-  await page.waitForSelector('.countdown');
+  const { ctx, page } = await openHome(browser, host.url, {}, '.countdown');
   const out = await page.evaluate(async (n) => {
     const base = document.querySelector('link[rel="modulepreload"]').href;
     const home = await import(new URL('views/home.js', base).href);
