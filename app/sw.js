@@ -24,6 +24,7 @@ const MODULES = [
   'compass.js',
   'fx.js',
   'geo.js',
+  'host-kind.js',
   'i18n.js',
   'listen.js',
   'main.js',

@@ -13,6 +13,7 @@ import {
 import { loadStats, lastStats, statsTried } from '../stats.js';
 import { activeMethod } from '../prayer.js';
 import { check, BUILD, SITE } from '../update.js';
+import { onDesktopHost } from '../host-kind.js';
 import * as spoken from '../spoken.js';
 import { openSpoken } from '../spoken-sheet.js';
 import { pickSound, soundLabel } from '../sound-sheet.js';
@@ -139,11 +140,6 @@ export function versionLine() {
   return t('upd.check_p', { v: VERSION }) + (BUILD ? ` · ${BUILD.slice(0, 6)}` : '');
 }
 
-function onHost() {
-  const h = globalThis.location?.hostname;
-  return h === '127.0.0.1' || h === 'localhost';
-}
-
 function appGroup(api) {
   const installed = (() => { try { return !!api?.isInstalled?.(); } catch { return false; } })();
   const busy = checking ? ' disabled aria-busy="true"' : '';
@@ -153,7 +149,7 @@ function appGroup(api) {
     row('radio', ICON.radio, t('radio.title'), t('radio.quick')) +
     row('update', ICON.refresh, t('upd.check'), checking ? t('upd.checking') : versionLine(), { id: 'updLine', attrs: busy }) +
     (globalThis.window?.Android ? '' : linkRow(DOWNLOAD + 'apk', ICON.phone, t('app.get_android'), t('app.get_android_p'))) +
-    (onHost() ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
+    (onDesktopHost() ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
     linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, '')) +
     '</div>' +
     `<p class="m-stats" id="moreStats">${statsLine()}</p>`);
