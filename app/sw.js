@@ -32,6 +32,7 @@ const MODULES = [
   'native.js',
   'notify.js',
   'prayer.js',
+  'qibla-map.js',
   'reminders.js',
   'sheets.js',
   'sound-sheet.js',

@@ -229,7 +229,7 @@ export function compute(settings, now = new Date()) {
   return { times, next, current, tz: typeof loc.tz === 'string' ? loc.tz : '' };
 }
 
-const KAABA = { lat: 21.422487, lon: 39.826206 };
+export const KAABA = { lat: 21.422487, lon: 39.826206 };
 const rad = (d) => (d * Math.PI) / 180;
 
 export function qibla(lat, lon) {

@@ -214,3 +214,27 @@ export function useHost(options, ready) {
     await host?.stop();
   });
 }
+
+// The page as a phone's browser sees it: opened from a secure web address
+// (the compass events need one), so it is neither the desktop host (a
+// loopback address) nor the Android wrapper (no bridge). The context answers every request to that address with the same
+// file of the test's host; nothing in the app knows about it.
+export const PHONE_SITE = 'https://phone.test/';
+
+export async function servePhoneSite(ctx, hostUrl) {
+  await ctx.route(/^https:\/\/phone\.test\//, async (route) => {
+    const req = route.request();
+    const { pathname, search } = new URL(req.url());
+    const headers = { ...req.headers() };
+    delete headers.origin;
+    delete headers.referer;
+    delete headers.host;
+    try {
+      const res = await route.fetch({ url: new URL(pathname + search, hostUrl).href, headers });
+      await route.fulfill({ response: res });
+    } catch {
+      await route.abort('failed').catch(() => {});
+    }
+  });
+  return PHONE_SITE;
+}

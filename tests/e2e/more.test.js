@@ -38,9 +38,9 @@ test('first visit: the six default reminders, saved, the built-in ones without d
     assert.equal(await page.locator('[data-del]').count(), 0);
     assert.equal(await page.locator('.m-rem b').first().textContent(), EN['rem.rem_morning']);
 
-    // On the desktop host: no Windows download, the Android one is there.
+    // On the desktop host: no Windows download, no Android one.
     const links = await page.locator('a.m-row').evaluateAll((as) => as.map((a) => new URL(a.href).search));
-    assert.deepEqual(links, ['?f=apk', '']);
+    assert.deepEqual(links, ['']);
     const build = await page.locator('meta[name="app-version"]').getAttribute('content');
     assert.match(build, /^[0-9a-f]{10}$/);
     assert.equal(await page.locator('#updLine').textContent(),
@@ -55,6 +55,28 @@ test('first visit: the six default reminders, saved, the built-in ones without d
     await ctx.close();
   }
 });
+
+// What a computer cannot do is left out of the app window; a phone's browser
+// offers it all.
+for (const [where, phone] of [['the desktop host', false], ['a phone\'s browser', true]]) {
+  test(`phone-only rows on ${where}`, async () => {
+    const { ctx, page, errors } = await openMore({ phone });
+    try {
+      const shown = {
+        install: await page.locator('[data-act="install"]').count(),
+        vibration: await page.locator('[data-set="haptics"]').count(),
+        compass: await page.locator('[data-perm="compass"]').count(),
+        apk: await page.locator('a.m-row[href$="?f=apk"]').count(),
+        windows: await page.locator('a.m-row[href$="?f=exe"]').count(),
+      };
+      const n = phone ? 1 : 0;
+      assert.deepEqual(shown, { install: n, vibration: n, compass: n, apk: n, windows: n });
+      assert.deepEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  });
+}
 
 test('new reminders: an empty title keeps the focus; the clamps apply; the user\'s own can be deleted', async () => {
   const { ctx, page } = await openMore({ settings: { ...SEED, reminders: [] } });
@@ -169,16 +191,18 @@ test('Android wrapper: no Android download row', async () => {
     await ctx.addInitScript(() => { window.Android = { setLoc() {} }; });
     await page.reload();
     await page.waitForSelector('#view .m-group');
+    // The bridge makes it no desktop host, so the Windows download may show;
+    // the Android one never does inside the Android app.
     const links = await page.locator('a.m-row').evaluateAll((as) => as.map((a) => a.href));
-    assert.equal(links.length, 1, 'only the online copy');
-    assert.ok(!links[0].includes('download.php'));
+    assert.ok(!links.some((l) => l.endsWith('?f=apk')), links.join());
+    assert.ok(links.some((l) => !l.includes('download.php')), 'the online copy');
   } finally {
     await ctx.close();
   }
 });
 
 test('theme sheet, vibration and spoken switches', async () => {
-  const { ctx, page } = await openMore();
+  const { ctx, page } = await openMore({ phone: true });
   try {
     await page.click('[data-act="theme"]');
     await page.waitForSelector('.sheet-wrap.on');

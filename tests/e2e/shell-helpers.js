@@ -2,7 +2,7 @@
 // page, the stored settings record and fakes of the two geocoding services.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, newContext } from './harness.js';
+import { ROOT, newContext, servePhoneSite } from './harness.js';
 
 export const EN = JSON.parse(readFileSync(join(ROOT, 'app/i18n/en.json'), 'utf8'));
 export const AR = JSON.parse(readFileSync(join(ROOT, 'app/i18n/ar.json'), 'utf8'));
@@ -15,9 +15,11 @@ export const json = (route, body, status = 200) =>
 
 // A fresh context (service workers blocked: these tests are about the page,
 // not the cache) with an optional stored settings record, and a page booted
-// at `hash`. `settings` is written before the first load only.
-export async function openApp(browser, host, { hash = '', settings, routes = [], context = {}, onboarded = true } = {}) {
+// at `hash`. `settings` is written before the first load only. `phone` opens
+// the page as a phone's browser would, not in the desktop host's window.
+export async function openApp(browser, host, { hash = '', settings, routes = [], context = {}, onboarded = true, phone = false } = {}) {
   const ctx = await newContext(browser, { serviceWorkers: 'block', routes, ...context });
+  const base = phone ? await servePhoneSite(ctx, host.url) : host.url;
   const seed = settings === undefined && onboarded ? { onboarded: true } : settings;
   if (seed) {
     await ctx.addInitScript((rec) => {
@@ -30,7 +32,7 @@ export async function openApp(browser, host, { hash = '', settings, routes = [],
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(host.url + hash);
+  await page.goto(base + hash);
   await page.waitForSelector('#app #view > *');
   return { ctx, page, errors };
 }

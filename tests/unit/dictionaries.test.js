@@ -37,6 +37,7 @@ const BUILT = {
   'calc.': ['shafi', 'hanafi'],
   'ramadan.': ['imsak_in', 'iftar_in'],
   'quran.show_': ['ar', 'meaning', 'translit', 'all'],
+  'dir.': ['n', 'ne', 'e', 'se', 's', 'sw', 'w', 'nw'],
 };
 const builtKeys = Object.entries(BUILT).flatMap(([prefix, rest]) => rest.map((r) => prefix + r));
 

@@ -95,6 +95,7 @@ const acts = (html) => {
   return {
     acts: [...d.querySelectorAll('[data-act]')].map((el) => el.dataset.act),
     links: [...d.querySelectorAll('a.m-row')].map((a) => a.getAttribute('href')),
+    phoneRows: ['haptics', 'compass'].filter((k) => d.querySelector(`[data-set="${k}"], [data-perm="${k}"]`)),
   };
 };
 
@@ -102,20 +103,23 @@ test('app rows by host: website, desktop host, Android wrapper, installed', () =
   const apk = 'https://farsel.example/quran/download.php?f=apk';
   const exe = 'https://farsel.example/quran/download.php?f=exe';
   const online = 'https://farsel.example/quran/';
+  const phone = ['haptics', 'compass'];
+  // The desktop host is a computer: no phone rows, nothing to install.
   const cases = [
-    ['website', 'farsel.example', false, false, [apk, exe, online], true],
-    ['desktop host', '127.0.0.1', false, false, [apk, online], true],
-    ['localhost', 'localhost', false, false, [apk, online], true],
-    ['Android wrapper', 'farsel.example', true, false, [exe, online], true],
-    ['installed', 'farsel.example', false, true, [apk, exe, online], false],
+    ['website', 'farsel.example', false, false, [apk, exe, online], true, phone],
+    ['desktop host', '127.0.0.1', false, false, [online], false, []],
+    ['localhost', 'localhost', false, false, [online], false, []],
+    ['Android wrapper', 'farsel.example', true, false, [exe, online], true, phone],
+    ['installed', 'farsel.example', false, true, [apk, exe, online], false, phone],
   ];
-  for (const [what, hostname, android, installed, links, installRow] of cases) {
+  for (const [what, hostname, android, installed, links, installRow, phoneRows] of cases) {
     globalThis.location.hostname = hostname;
     if (android) globalThis.Android = {};
     try {
       const got = acts(more.html(api(installed)));
       assert.deepEqual(got.links, links, what);
       assert.equal(got.acts.includes('install'), installRow, what);
+      assert.deepEqual(got.phoneRows, phoneRows, what);
     } finally {
       delete globalThis.Android;
       globalThis.location.hostname = 'farsel.example';

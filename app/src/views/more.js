@@ -13,7 +13,7 @@ import {
 import { loadStats, lastStats, statsTried } from '../stats.js';
 import { activeMethod } from '../prayer.js';
 import { check, BUILD, SITE } from '../update.js';
-import { onDesktopHost } from '../host-kind.js';
+import { onDesktopHost, inAndroidWrapper } from '../host-kind.js';
 import * as spoken from '../spoken.js';
 import { openSpoken } from '../spoken-sheet.js';
 import { pickSound, soundLabel } from '../sound-sheet.js';
@@ -117,8 +117,9 @@ function settingsGroup() {
     row('calc', ICON.sliders, t('calc.title'), t(`method.${activeMethod(state)}`)) +
     row('sound', ICON.sound, t('sound.all'), soundLabel(state.sounds?.dhuhr || 'silent')) +
     row('theme', ICON.sun, t('set.theme'), t(`set.theme_${theme}`)) +
-    `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
-    `${SW('data-set="haptics"', state.haptics !== false, t('set.haptics'))}</div>` +
+    // A computer does not vibrate.
+    (onDesktopHost() ? '' : `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
+    `${SW('data-set="haptics"', state.haptics !== false, t('set.haptics'))}</div>`) +
     '</div>');
 }
 
@@ -132,7 +133,7 @@ function permGroup(perm) {
   return group('perm', 'perm.title', '<div class="list">' +
     permLine('loc', ICON.pin, 'perm.location', '…') +
     permLine('notify', ICON.bell, 'perm.notifications', t(`perm.${perm}`)) +
-    permLine('compass', ICON.qibla, 'perm.compass', t(hasOrientation() ? 'perm.unknown' : 'perm.unsupported')) +
+    (onDesktopHost() ? '' : permLine('compass', ICON.qibla, 'perm.compass', t(hasOrientation() ? 'perm.unknown' : 'perm.unsupported'))) +
     '</div>');
 }
 
@@ -141,15 +142,17 @@ export function versionLine() {
 }
 
 function appGroup(api) {
-  const installed = (() => { try { return !!api?.isInstalled?.(); } catch { return false; } })();
+  // The desktop host is the installed app already, and no phone.
+  const desktop = onDesktopHost();
+  const installed = desktop || (() => { try { return !!api?.isInstalled?.(); } catch { return false; } })();
   const busy = checking ? ' disabled aria-busy="true"' : '';
   return group('app', 'app.section', '<div class="list">' +
     (installed ? '' : row('install', ICON.download, t('app.install'), t('app.install_p'))) +
     row('listen', ICON.sound, t('listen.title'), t('listen.sub')) +
     row('radio', ICON.radio, t('radio.title'), t('radio.quick')) +
     row('update', ICON.refresh, t('upd.check'), checking ? t('upd.checking') : versionLine(), { id: 'updLine', attrs: busy }) +
-    (globalThis.window?.Android ? '' : linkRow(DOWNLOAD + 'apk', ICON.phone, t('app.get_android'), t('app.get_android_p'))) +
-    (onDesktopHost() ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
+    (desktop || inAndroidWrapper() ? '' : linkRow(DOWNLOAD + 'apk', ICON.phone, t('app.get_android'), t('app.get_android_p'))) +
+    (desktop ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
     linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, '')) +
     '</div>' +
     `<p class="m-stats" id="moreStats">${statsLine()}</p>`);
@@ -182,6 +185,9 @@ function aboutGroup() {
     credit('about.audio', ext('audio/sources.json', 'sources.json')) +
     credit('about.font', `${ext('fonts/amiri-license.txt', 'Amiri')} (OFL)`) +
     credit('about.cities', `${ext('cities-source.txt', 'GeoNames')} (CC BY)`) +
+    credit('about.map', `${ext('vendor/world-atlas-license.txt', 'world-atlas')} (Natural Earth, ISC), ` +
+      `${ext('vendor/d3-geo-license.txt', 'd3-geo')}, ${ext('vendor/d3-array-license.txt', 'd3-array')}, ` +
+      `${ext('vendor/topojson-client-license.txt', 'topojson-client')} (ISC)`) +
     meaningCredits() +
     `</ul><p class="muted m-ver">${esc(t('about.version', { v: VERSION }))}</p></div>` +
     `<button type="button" class="btn-text danger" data-act="reset">${ICON.trash}<span>${esc(t('about.reset'))}</span></button>`);

@@ -7,6 +7,8 @@ import { qibla } from '../prayer.js';
 import {
   headingOf, screenAngle, hasOrientation, needsPermission, enableCompass,
 } from '../compass.js';
+import { onDesktopHost } from '../host-kind.js';
+import { loadMap, mapSvg, pointOf } from '../qibla-map.js';
 
 const ALIGNED_BELOW = 5;   // degrees
 const NO_READING_MS = 2500;
@@ -60,7 +62,7 @@ function apply() {
   rose.style.transform = deg(roseTurn);
   $('.dial-needle', view).style.transform = deg(bearing);
   const status = $('.qibla-status', view);
-  if (heading === null) return;
+  if (heading === null || !status) return;
   const ok = alignDiff(bearing, heading) < ALIGNED_BELOW;
   status.textContent = t(ok ? 'qibla.aligned' : 'qibla.turn');
   status.classList.toggle('on', ok);
@@ -83,6 +85,15 @@ function dial() {
 </svg>`;
 }
 
+// Fills the map box once the map's code and outline have loaded, unless the
+// view was drawn anew meanwhile. Without them the bearing stands alone.
+function drawMap(root, loc, km) {
+  const box = $('.map-box', root);
+  loadMap().then((m) => {
+    if (box.isConnected) box.innerHTML = mapSvg(m, loc.lat, loc.lon, km);
+  }, () => { box.hidden = true; });
+}
+
 export function render(root, api) {
   heading = null;
   view = root;
@@ -101,20 +112,26 @@ export function render(root, api) {
   }
   const q = qibla(loc.lat, loc.lon);
   bearing = q.bearing;
-  root.innerHTML = `<section class="qibla">
+  // A computer has no compass to turn on or calibrate.
+  const sensor = !onDesktopHost();
+  // On a computer a map takes the dial's place: north does not turn there,
+  // and the way to the Kaaba reads best as a line across the world.
+  root.innerHTML = `<section class="qibla${sensor ? '' : ' qibla-map'}">
 <header class="page-hd"><h1>${esc(t('qibla.title'))}</h1>
 <p class="qibla-place">${ICON.pin}<span>${esc(loc.name || t('loc.current'))}</span></p></header>
-<div class="dial-box">${dial()}</div>
+${sensor ? `<div class="dial-box">${dial()}</div>` : '<div class="map-box"></div>'}
 <div class="qibla-read">
 <p class="qibla-deg" dir="ltr">${esc(fmtNum(Math.round(q.bearing) % 360))}°</p>
+${sensor ? '' : `<p class="qibla-word">${esc(t(`dir.${pointOf(q.bearing)}`))}</p>`}
 <p class="qibla-cap muted">${esc(t('qibla.from_north'))}</p>
 <p class="qibla-km">${esc(t('qibla.distance', { km: fmtNum(Math.round(q.km)) }))}</p>
 </div>
-<p class="qibla-status" aria-live="polite">${esc(t('qibla.static'))}</p>
+${sensor ? `<p class="qibla-status" aria-live="polite">${esc(t('qibla.static'))}</p>
 <button type="button" class="btn qibla-enable" data-act="compass">${ICON.qibla}<span>${esc(t('qibla.enable'))}</span></button>
-<p class="qibla-tip muted">${ICON.info}<span>${esc(t('qibla.tip'))}</span></p>
+<p class="qibla-tip muted">${ICON.info}<span>${esc(t('qibla.tip'))}</span></p>` : ''}
 </section>`;
   apply();
+  if (!sensor) drawMap(root, loc, q.km);
   root.onclick = async (e) => {
     if (!e.target.closest('[data-act="compass"]')) return;
     const res = await enableCompass();
@@ -126,6 +143,6 @@ export function render(root, api) {
       if (handler === h && heading === null) toast(t('qibla.no_sensor'));
     }, NO_READING_MS);
   };
-  if (hasOrientation() && !needsPermission()) listen();
+  if (sensor && hasOrientation() && !needsPermission()) listen();
   else stop();
 }
