@@ -201,7 +201,7 @@ function ayahs(verses, from, to, marked, ex) {
       h += `${i ? ' ' : ''}${ayah(v, marked)}`;
       continue;
     }
-    h += `<div class="q-v"><p class="q-ar">${ayah(v, marked)}</p>` +
+    h += `<div class="q-v"><p class="q-va">${ayah(v, marked)}</p>` +
       (ex.translit ? `<p class="q-tl" lang="en-Latn" dir="ltr">${esc(ex.translit[i] ?? '')}</p>` : '') +
       (ex.meaning ? `<p class="q-mn" lang="${esc(ex.code)}" dir="auto">${esc(ex.meaning[i] ?? '')}</p>` : '') +
       '</div>';
