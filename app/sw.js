@@ -33,6 +33,7 @@ const MODULES = [
   'notify.js',
   'prayer.js',
   'qibla-map.js',
+  'recite.js',
   'reminders.js',
   'sheets.js',
   'sound-sheet.js',
@@ -127,9 +128,10 @@ function route(req, keepAlive, preload) {
   if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json') || path.includes('/meanings/')) {
     return cacheFirst(req, DATA);
   }
-  // The offline city index is not installed with the shell (it is read on
-  // first use only), but once read it stays for this build, network or not.
-  if (path.endsWith('/world-cities.txt')) return cacheFirst(req, SHELL);
+  // The offline city index and the reader's recitation catalogue are not
+  // installed with the shell (they are read on first use only), but once
+  // read they stay for this build, network or not.
+  if (path.endsWith('/world-cities.txt') || path.endsWith('/recitations.json')) return cacheFirst(req, SHELL);
   return networkFirst(req, keepAlive);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Writes the payload files that come from the recitation catalogue:
 //   app/radio/data/library.json  the radio application's library index
+//   app/recitations.json         the reciters and the file server root, for
+//                                the Quran reader's player
 //   app/quran-mp3.html           the audio page, one self-contained file put
 //                                together from pages/quran-mp3/ (markup,
 //                                styles, script modules, dictionaries) and
@@ -10,7 +12,7 @@
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { loadCatalogue, libraryJson } from './catalogue.mjs';
+import { loadCatalogue, libraryJson, recitationsJson } from './catalogue.mjs';
 import { chooseLang, STORE_KEY } from '../pages/quran-mp3/text.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -108,6 +110,7 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   try {
     const cat = await loadCatalogue(root);
     writeIfChanged('app/radio/data/library.json', libraryJson(cat));
+    writeIfChanged('app/recitations.json', recitationsJson(cat));
     writeIfChanged('app/quran-mp3.html', pageHtml(cat));
   } catch (e) {
     console.error(`build-audio: ${e.message}`);

@@ -69,3 +69,9 @@ export function libraryJson(cat) {
     surahs: cat.surahs.map(([ar, , latin]) => [ar, latin]),
   });
 }
+
+// The main front end's copy, for the Quran reader's player: the reciters and
+// the file server root, which the surah addresses are built on.
+export function recitationsJson(cat) {
+  return JSON.stringify({ base: cat.base, reciters: cat.reciters });
+}

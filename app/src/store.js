@@ -22,6 +22,7 @@ const THEMES = ['system', 'light', 'dark'];
 const OLD_PREFIXES = ['farsel_legacy_', 'aladhan_cache_'];
 const OLD_KEYS = [KEY, 'adhkar_custom_counts'];
 
+const RECORDING = /^[a-z]+(-[a-z]+)*\/r[1-5]$/;
 const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const isCode = (c) => typeof c === 'string' && /^[A-Z]{3}$/.test(c);
 const perPrayer = (fn) => Object.fromEntries(PRAYERS.map((p) => [p, fn(p)]));
@@ -47,6 +48,9 @@ export function defaults() {
     // The reader's display choice ("ar", "meaning", "translit", "all");
     // null follows the interface language.
     quranShow: null,
+    // The recording the reader plays, "slug/id" of the recitation catalogue;
+    // empty for the catalogue's first.
+    quranReciter: '',
     // Transliteration and meaning under the adhkar; null follows the language.
     dhikrMeanings: null,
     onboarded: false,
@@ -146,6 +150,7 @@ function merge(stored) {
   if (typeof rec.dhikr.date !== 'string') rec.dhikr.date = '';
   if (rec.reminders !== null && !Array.isArray(rec.reminders)) rec.reminders = null;
   rec.spoken = spokenSettings(rec.spoken);
+  if (typeof rec.quranReciter !== 'string' || !RECORDING.test(rec.quranReciter)) rec.quranReciter = '';
   return rec;
 }
 
@@ -338,6 +343,7 @@ export function setRemindBefore(prayer, minutes) {
 export const setFontQuran = (f) => put('fontQuran', f);
 export const setFontDhikr = (f) => put('fontDhikr', f);
 export const setQuranShow = (v) => put('quranShow', v);
+export const setQuranReciter = (key) => { if (RECORDING.test(key)) put('quranReciter', key); };
 export const setDhikrMeanings = (on) => put('dhikrMeanings', !!on);
 export const setMushaf = (surah, ayah) => put('mushaf', { surah, ayah });
 

@@ -51,6 +51,7 @@ export const ICON = {
   bell: svg('<path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.5 1.5h-15z"/><path d="M10 20.5a2 2 0 0 0 4 0"/>'),
   mute: svg(SPEAKER + '<path d="M16 9.5l5 5"/><path d="M21 9.5l-5 5"/>'),
   play: svg('<path d="M7.5 4.8v14.4L19 12z"/>'),
+  pause: svg('<path d="M8.5 5v14"/><path d="M15.5 5v14"/>'),
   stop: svg('<rect x="5.5" y="5.5" width="13" height="13" rx="2.5"/>'),
   search: svg('<circle cx="10.5" cy="10.5" r="6.5"/><path d="M15.5 15.5L20 20"/>'),
   gps: svg('<circle cx="12" cy="12" r="6.5"/><circle cx="12" cy="12" r="2"/><path d="M12 2.5v3"/><path d="M12 18.5v3"/><path d="M2.5 12h3"/><path d="M18.5 12h3"/>'),

@@ -206,3 +206,29 @@ test('khatmah: the thirtieth mark completes once, marks stay, reset keeps the co
   assert.equal(root.querySelectorAll('.q-jrow.done').length, 0);
 });
 
+
+test('the reader plays complete recordings of the catalogue, named by reciter and, where he has several, by kind', async () => {
+  const { loadCatalogue, recitationsJson } = await import('../../tools/catalogue.mjs');
+  const R = await import('../../app/src/recite.js');
+  const cat = JSON.parse(recitationsJson(await loadCatalogue(new URL('../..', import.meta.url).pathname)));
+  const list = R.recordings(cat);
+  // The five partial recordings would leave surahs silent.
+  assert.equal(list.length, cat.reciters.flatMap((r) => r.m).length - 5);
+  assert.ok(list.every((r) => /^[a-z]+(-[a-z]+)*\/r[1-5]$/.test(r.key)));
+  assert.equal(list[0].key, `${cat.reciters[0].f}/${cat.reciters[0].m[0].id}`);
+  const husary = list.filter((r) => r.key.startsWith('mahmoud-khalil-al-husary/'));
+  const names = (code) => husary.map((r) => Q.recordingName(r, code));
+  assert.ok(names('en').includes('Mahmoud Khalil Al-Husary · Hafs · Murattal'), names('en').join(' | '));
+  assert.ok(names('en').includes('Mahmoud Khalil Al-Husary · Mujawwad'));
+  assert.ok(names('ur').includes('محمود خليل الحصري · حفص عن عاصم · مرتل'), names('ur').join(' | '));
+  assert.equal(Q.recordingName(list[0], 'fr'), cat.reciters[0].en);
+  assert.equal(Q.recordingName(list[0], 'ar'), cat.reciters[0].ar);
+  assert.equal(R.surahUrl(cat.base, 'mishary-alafasy/r1', 7), `${cat.base}mishary-alafasy/r1/007.mp3`);
+  // A stored recording the catalogue no longer has falls back to its first.
+  const catalogue = { base: cat.base, list };
+  state.quranReciter = 'nobody-here/r1';
+  assert.equal(R.chosen(catalogue), list[0].key);
+  state.quranReciter = list[3].key;
+  assert.equal(R.chosen(catalogue), list[3].key);
+  state.quranReciter = '';
+});

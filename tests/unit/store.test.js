@@ -95,6 +95,17 @@ test('the Hijri and Ramadan settings: defaults, and stored values out of range r
   }
 });
 
+test('the reader\'s recording: a stored "slug/id" is kept, anything else means the catalogue\'s first', async () => {
+  const cases = [
+    ['husary/r2', 'husary/r2'], ['abdul-basit-abdul-samad/r1', 'abdul-basit-abdul-samad/r1'],
+    ['husary/r6', ''], ['Husary/r1', ''], ['husary', ''], ['../x/r1', ''], [7, ''], [null, ''],
+  ];
+  for (const [stored, want] of cases) {
+    const { state } = await fresh({ farsel_v2: { quranReciter: stored } });
+    assert.equal(state.quranReciter, want, JSON.stringify(stored));
+  }
+});
+
 test('reminders before a prayer: off by default, a stored value off the list turns it off', async () => {
   const { state } = await fresh({ farsel_v2: { remindBefore: { fajr: 15, dhuhr: 7, asr: '10', isha: 60, extra: 5 } } });
   assert.deepEqual(state.remindBefore, { fajr: 15, sunrise: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 60, extra: 5 });

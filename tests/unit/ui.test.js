@@ -22,8 +22,8 @@ test('esc: the five markup characters, null and undefined, non-text values', () 
   for (const [input, want] of cases) assert.equal(esc(input), want, String(input));
 });
 
-test('icons: 36, stroke-only in a 24 box, hidden from assistive technology; back and next flip', () => {
-  assert.equal(Object.keys(ICON).length, 36);
+test('icons: 37, stroke-only in a 24 box, hidden from assistive technology; back and next flip', () => {
+  assert.equal(Object.keys(ICON).length, 37);
   for (const [name, markup] of Object.entries(ICON)) {
     const { document: d } = parseHTML(`<div>${markup}</div>`);
     const svg = d.querySelector('svg');

@@ -3,13 +3,14 @@
 import SURAHS from '../data/surahs.js';
 import JUZ from '../data/juz.js';
 import {
-  state, todayKey, setMushaf, setFontQuran, toggleJuz as markJuz, clearJuz, setQuranShow,
+  state, todayKey, setMushaf, setFontQuran, toggleJuz as markJuz, clearJuz, setQuranShow, setQuranReciter,
 } from '../store.js';
 import { t, lang, fmtNum } from '../i18n.js';
 import { esc, $, ICON, toast, haptic, textScale, stepScale, sheet } from '../ui.js';
 import { card as listenCard, open as openListen } from '../listen.js';
 import { SHOW, showMode, extrasFor, extrasLoaded, meaningLang } from '../meanings.js';
 import { MEANINGS } from '../data/meanings.js';
+import * as recite from '../recite.js';
 
 export const BASMALA = 'بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ';
 const AR_DIGITS = '٠١٢٣٤٥٦٧٨٩';
@@ -151,6 +152,71 @@ function boardHtml() {
     `</section><div class="list q-juz">${rows}</div>`;
 }
 
+// ---- listening: the header's play control and the bar of the surah that
+// plays (which may be another than the one open) ----
+
+const fmtClock = (sec) => {
+  const s = Math.max(0, Math.floor(sec));
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+};
+
+function listenBtn() {
+  const p = recite.current();
+  const mine = p.surah === cur;
+  const playing = mine && p.status === 'playing';
+  const label = t(playing ? 'quran.pause' : 'quran.listen');
+  return `<button type="button" class="icon-btn sm q-play" data-act="listen" aria-label="${esc(label)}" title="${esc(label)}"` +
+    `${mine && p.status === 'loading' ? ' aria-busy="true"' : ''}>${playing ? ICON.pause : ICON.play}</button>`;
+}
+
+function playerHtml() {
+  const p = recite.current();
+  if (!p.surah) return '';
+  const s = surah(p.surah);
+  const playing = p.status === 'playing';
+  const { at, length } = recite.times();
+  const label = t(playing ? 'quran.pause' : 'quran.listen');
+  const step = p.surah < 114
+    ? `<button type="button" class="icon-btn sm" data-act="next-audio" aria-label="${esc(t('quran.next_audio'))}" title="${esc(t('quran.next_audio'))}">${ICON.next}</button>`
+    : '';
+  return `<button type="button" class="icon-btn sm" data-act="toggle-audio" aria-label="${esc(label)}" title="${esc(label)}"` +
+    `${p.status === 'loading' ? ' aria-busy="true"' : ''}>${playing ? ICON.pause : ICON.play}</button>` +
+    `<span class="q-pname"><span${isAr() ? ' class="qr"' : ''}>${esc(dispName(s))}</span></span>` +
+    `<span class="q-ptime" id="quranAt">${fmtClock(at)}</span>` +
+    `<input type="range" class="q-seek" id="quranSeek" min="0" max="1000" step="1" value="${length ? Math.round((at / length) * 1000) : 0}" ` +
+    `aria-label="${esc(t('quran.seek'))}"${length ? '' : ' disabled'}>` +
+    `<span class="q-ptime" id="quranLen">${length ? fmtClock(length) : '-:--'}</span>${step}`;
+}
+
+let drawnPlayer = '';   // the player state of the last full drawing of the bar
+
+// Redraws the bar and the header's control when what plays changed; while
+// it plays on, only the position moves (the slider stays under the finger).
+function drawPlayer(root, p) {
+  const bar = $('#quranPlayer', root);
+  if (mode !== 'read' || !bar?.isConnected) return;
+  const sig = `${p.surah}/${p.status}/${cur}`;
+  if (sig !== drawnPlayer) {
+    drawnPlayer = sig;
+    bar.innerHTML = playerHtml();
+    $('.q-play', root)?.replaceWith(document.createRange().createContextualFragment(listenBtn()));
+    bar.classList.toggle('on', !!p.surah);
+    if (p.status === 'failed') toast(t('quran.play_error'));
+    return;
+  }
+  const { at, length } = recite.times();
+  const seek = $('#quranSeek', root);
+  $('#quranAt', root).textContent = fmtClock(at);
+  $('#quranLen', root).textContent = length ? fmtClock(length) : '-:--';
+  if (seek && length) {
+    seek.disabled = false;
+    if (document.activeElement !== seek || !seek.matches(':active')) seek.value = String(Math.round((at / length) * 1000));
+  }
+}
+
+// The automatic reload waits while a surah loads or plays.
+export const busy = () => recite.busy();
+
 function readerHtml() {
   const s = surah(cur);
   const side = (n, icon, cls) => {
@@ -166,10 +232,11 @@ function readerHtml() {
     `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
     `<p><bdi>${esc(s[2])}</bdi> · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
     '<div class="q-fs">' +
+    listenBtn() +
     `<button type="button" class="icon-btn sm" data-act="settings" aria-label="${esc(t('quran.settings'))}" title="${esc(t('quran.settings'))}">${ICON.sliders}</button>` +
     `<button type="button" class="icon-btn sm" data-font="-1" aria-label="${esc(t('common.smaller'))}" title="${esc(t('common.smaller'))}">${ICON.minus}</button>` +
     `<button type="button" class="icon-btn sm" data-font="1" aria-label="${esc(t('common.larger'))}" title="${esc(t('common.larger'))}">${ICON.plus}</button>` +
-    '</div></header>' +
+    `</div><div class="q-player${recite.current().surah ? ' on' : ''}" id="quranPlayer">${playerHtml()}</div></header>` +
     `<article class="qr q-text wait" id="quranText" lang="ar" dir="rtl" style="--qs:${textScale(state.fontQuran)}">` +
     `<p class="q-wait" lang="${esc(lang())}" dir="auto">${esc(t('common.loading'))}</p></article>` +
     `<nav class="q-nav">${side(cur - 1, ICON.back, 'prev')}${side(cur + 1, ICON.next, 'next')}</nav>` +
@@ -297,6 +364,12 @@ function loadExtras(n) {
 
 function renderReader(root) {
   root.innerHTML = readerHtml();
+  const p = recite.current();
+  drawnPlayer = `${p.surah}/${p.status}/${cur}`;
+  recite.subscribe((now) => drawPlayer(root, now));
+  root.oninput = (e) => {
+    if (e.target.id === 'quranSeek') recite.seek(Number(e.target.value) / 1000);
+  };
   const seq = ++drawSeq;
   const m = showMode(lang());
   const ready = m === 'ar' ? null : extrasLoaded(m, lang(), cur);
@@ -317,15 +390,44 @@ function verseInView(root) {
   return 0;
 }
 
+// The recording's name in the reader's settings: the reciter, and for a
+// reciter with several recordings the narration and style, in Arabic for
+// the languages written in Arabic script and in their Latin names otherwise.
+const RW = { 'حفص عن عاصم': 'Hafs', 'ورش عن نافع': 'Warsh', 'قالون عن نافع': 'Qalun', 'الدوري عن أبي عمرو': 'Al-Duri', 'شعبة عن عاصم': 'Shubah' };
+const TY = { 'مرتل': 'Murattal', 'مجود': 'Mujawwad', 'معلّم': 'Muallim', 'تلاوة مميزة': 'Special' };
+export function recordingName(r, ui) {
+  const arabic = ['ar', 'fa', 'ur'].includes(ui);
+  if (!r.many) return arabic ? r.ar : r.en;
+  const kind = arabic ? [r.rw, r.ty] : [RW[r.rw] ?? r.rw, TY[r.ty] ?? r.ty];
+  return `${arabic ? r.ar : r.en} · ${kind.filter(Boolean).join(' · ')}`;
+}
+
+function fillReciters(body) {
+  recite.loadCatalogue().then((cat) => {
+    const sel = $('#quranReciter', body);
+    if (!sel?.isConnected) return;
+    const key = recite.chosen(cat);
+    sel.innerHTML = cat.list.map((r) => `<option value="${esc(r.key)}"${r.key === key ? ' selected' : ''}>${esc(recordingName(r, lang()))}</option>`).join('');
+    sel.disabled = false;
+  }, () => $('.q-reciter', body)?.remove());
+}
+
 function openSettings(root) {
   const m = showMode(lang());
   const opt = (v) => `<label><input type="radio" name="qshow" value="${v}"${v === m ? ' checked' : ''}>` +
     `<span>${esc(t('quran.show_' + v))}</span></label>`;
   const code = meaningLang(lang());
   const which = code === lang() ? '' : `<p class="hint">${esc(t('quran.meaning_en'))}</p>`;
-  sheet(t('quran.settings'), `<fieldset class="field q-show"><legend>${esc(t('quran.show'))}</legend>${SHOW.map(opt).join('')}</fieldset>${which}`,
+  const reciter = `<label class="field q-reciter"><span class="lbl">${esc(t('quran.reciter'))}</span>` +
+    `<select id="quranReciter" disabled><option>${esc(t('common.loading'))}</option></select></label>`;
+  sheet(t('quran.settings'), `<fieldset class="field q-show"><legend>${esc(t('quran.show'))}</legend>${SHOW.map(opt).join('')}</fieldset>${which}${reciter}`,
     (body) => {
+      fillReciters(body);
       body.onchange = (e) => {
+        if (e.target.id === 'quranReciter') {
+          setQuranReciter(e.target.value);
+          return;
+        }
         const v = e.target.closest('input[name="qshow"]')?.value;
         if (!SHOW.includes(v)) return;
         setQuranShow(v);
@@ -397,6 +499,15 @@ function onClick(e) {
     window.scrollTo(0, 0);
   } else if (d.act === 'settings') {
     openSettings(root);
+  } else if (d.act === 'listen') {
+    recite.toggle(cur);
+  } else if (d.act === 'toggle-audio') {
+    recite.toggle(recite.current().surah);
+  } else if (d.act === 'next-audio') {
+    const n = recite.current().surah + 1;
+    if (n > 114) return;
+    recite.play(n);
+    if (cur === n - 1) openSurah(root, n, 0);
   } else if (d.act === 'retry') {
     render(root);
   } else if (d.act === 'reset') {
