@@ -444,23 +444,33 @@ int Child::wait() {
 }
 
 void removeFoldersLater(const std::vector<std::string>& folders) {
+  if (folders.empty()) return;
   const std::wstring sys = systemDir();
   const std::wstring cmdExe = sys.empty() ? L"cmd.exe" : sys + L"\\cmd.exe";
-  // About three seconds (echo requests one second apart), then sixty rounds
-  // of: remove each folder still there, wait a second (a folder stays while
-  // its executable runs). "&" runs every command whatever the one before did;
-  // the loop's body runs to the end of the line. No parentheses and no nested
-  // tests: Wine's interpreter misreads both in a loop's body.
-  // Paths are written with backslashes: a slash may be read as a switch.
-  std::vector<std::wstring> paths;
-  for (const auto& f : folders) paths.push_back(L"\"" + wide(nativeName(f)) + L"\"");
-  std::wstring script = L"ping 127.0.0.1 -n 4 >nul & for /l %i in (1,1,60) do";
-  for (const auto& p : paths) script += L" rmdir /s /q " + p + L" 2>nul &";
-  script += L" ping 127.0.0.1 -n 2 >nul";
-  // The interpreter takes the rest of its command line verbatim, so the
-  // quotes above are not escaped again. It runs from the system folder so
-  // that its own working folder never keeps a doomed folder alive.
-  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /q /c " + script, true, nullptr, sys.empty() ? nullptr : sys.c_str());
+  // About three seconds (echo requests one second apart), then up to sixty
+  // rounds of: remove each folder, wait a second, end once none is left (a
+  // folder stays while its executable runs). The round is in parentheses:
+  // without them Wine's interpreter ends a loop's body at the first "&".
+  // The paths reach the interpreter as variables of its environment, each
+  // expanded once between double quotes, so that no character of a folder's
+  // name ("&", "^", "%") is read as part of the command. Backslashes only: a
+  // slash may be read as a switch.
+  std::vector<std::pair<std::string, std::string>> vars;
+  std::wstring removeEach, whenAllGone;
+  for (const auto& f : folders) {
+    const std::string name = "FARSEL_REMOVE_" + std::to_string(vars.size() + 1);
+    vars.emplace_back(name, nativeName(f));
+    const std::wstring quoted = L"\"%" + wide(name) + L"%\"";
+    removeEach += L"rmdir /s /q " + quoted + L" 2>nul & ";
+    whenAllGone += L"if not exist " + quoted + L" ";
+  }
+  const std::wstring script = L"ping 127.0.0.1 -n 4 >nul & for /l %i in (1,1,60) do (" + removeEach +
+                              L"ping 127.0.0.1 -n 2 >nul & " + whenAllGone + L"exit )";
+  // The interpreter takes the rest of its command line verbatim. It runs
+  // from the system folder so that its own working folder never keeps a
+  // doomed folder alive.
+  const std::wstring block = environmentWith(vars);
+  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /q /c " + script, true, &block, sys.empty() ? nullptr : sys.c_str());
   if (h) CloseHandle(h);
 }
 

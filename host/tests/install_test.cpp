@@ -176,9 +176,9 @@ TEST(InstalledCopy, DISABLED_UninstallsItself) {
 }
 
 TEST_F(Install, UninstallRunByTheInstalledCopyRemovesItsOwnFolder) {
-  // Under Wine the install folder is still there a minute after this copy
-  // ended; why is not known yet, so Windows does not claim this case.
-  if (plat::pathSeparators().size() > 1) GTEST_SKIP() << "not yet passing under Wine";
+  // Characters that a command line would read as its own ("&", "'", "%",
+  // "^") belong to the folders' names here.
+  plat::setEnv("LOCALAPPDATA", data.root + "/Local & 'odd' 100% ^");
   std::error_code ec;
   fs::create_directories(plat::pathOf(installDir()));
   ASSERT_TRUE(fs::copy_file(plat::pathOf(plat::selfPath()), plat::pathOf(installedExe()), ec)) << ec.message();
