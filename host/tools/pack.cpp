@@ -10,18 +10,36 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "manifest.h"
+#include "pack_files.h"
 #include "pack_radio.h"
-#include "platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+struct Options {
+  std::string appDir, extras, outDir, packFile;
+};
+
+// Each step returns "" or the reason the build stops.
+std::string parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i];
+    if (k == "--app") o.appDir = argv[i + 1];
+    else if (k == "--extras") o.extras = argv[i + 1];
+    else if (k == "--out") o.outDir = argv[i + 1];
+    else if (k == "--pack") o.packFile = argv[i + 1];
+    else return "unknown option " + k;
+  }
+  if (o.appDir.empty() || o.outDir.empty()) return "usage: farsel-pack --app DIR [--extras FILE] --out DIR [--pack FILE]";
+  return "";
+}
 
 bool readFile(const fs::path& p, std::string& out) {
   std::ifstream f(p, std::ios::binary);
@@ -44,19 +62,44 @@ bool writeIfChanged(const fs::path& p, const std::string& data) {
   return static_cast<bool>(f);
 }
 
-std::string digestOf(const Files& files, auto&& keep) {
-  std::vector<std::string_view> parts;
-  for (const auto& [name, data] : files) {
-    if (!keep(name)) continue;
-    parts.push_back(name);
-    parts.push_back(data);
-  }
-  return plat::sha256hex(parts);
+bool hidden(const fs::path& rel) {
+  for (const auto& el : rel)
+    if (el.string().starts_with(".")) return true;
+  return false;
 }
 
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
-    s.replace(pos, from.size(), to);
+// Every file under app/ but hidden ones and the manifests the build writes.
+std::string readAppFiles(const std::string& appDir, Files& files) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(appDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const fs::path rel = fs::relative(it->path(), appDir);
+    if (hidden(rel)) continue;
+    const std::string name = rel.generic_string();
+    if (name == kManifestName || name == std::string(kRadioDir) + std::string(kManifestName)) continue;
+    if (!safeName(name)) return "unsafe payload name: " + name;
+    if (!readFile(it->path(), files[name])) return "cannot read " + it->path().string();
+  }
+  if (ec) return "cannot list " + appDir + ": " + ec.message();
+  return "";
+}
+
+// The extras list: "payload name<TAB>source file" lines; "#" starts a comment.
+std::string readExtras(const std::string& list, Files& files) {
+  std::ifstream in(list);
+  if (!in) return "cannot read " + list;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) return "bad extras line: " + line;
+    const std::string name = line.substr(0, tab), src = line.substr(tab + 1);
+    if (!safeName(name)) return "unsafe payload name: " + name;
+    if (!readFile(src, files[name])) return "missing extra file: " + src;
+  }
+  return "";
 }
 
 std::int64_t buildTime(const std::string& appDir) {
@@ -71,15 +114,50 @@ std::int64_t buildTime(const std::string& appDir) {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-bool hidden(const fs::path& rel) {
-  for (const auto& el : rel)
-    if (el.string().starts_with(".")) return true;
-  return false;
+// The build folder: a copy of src/ and i18n/ named by their content, which
+// the page and the worker load from. Returns its name.
+std::string addBuildFolder(Files& files) {
+  auto isShellCode = [](const std::string& n) { return n.starts_with("src/") || n.starts_with("i18n/"); };
+  const std::string build = "v-" + digestOf(files, isShellCode).substr(0, 8);
+  Files copies;
+  for (const auto& [name, data] : files)
+    if (isShellCode(name)) copies[build + "/" + name] = data;
+  files.merge(copies);
+  fillIn(files, {"index.html", "sw.js"}, "@BUILD@", build);
+  return build;
 }
 
-int fail(const std::string& msg) {
-  std::cerr << "farsel-pack: " << msg << "\n";
-  return 1;
+// The shell id names the whole payload as the browser sees it, before the
+// id itself is written into the page and the worker. Returns it.
+std::string stampShell(Files& files) {
+  const std::string shell = digestOf(files).substr(0, 10);
+  fillIn(files, {"index.html", "sw.js"}, "@SHELL@", shell);
+  return shell;
+}
+
+// The output folder holds exactly the payload: stale files go, and then
+// folders left empty.
+std::string writeFolder(const fs::path& out, const Files& files, const std::string& manifest) {
+  std::set<fs::path> wanted;
+  for (const auto& [name, data] : files) {
+    wanted.insert(out / name);
+    if (!writeIfChanged(out / name, data)) return "cannot write " + (out / name).string();
+  }
+  wanted.insert(out / std::string(kManifestName));
+  if (!writeIfChanged(out / std::string(kManifestName), manifest)) return "cannot write the manifest";
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (!it->is_directory() && !wanted.contains(it->path())) stale.push_back(it->path());
+  for (const auto& p : stale) fs::remove(p, ec);
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<fs::path> empty;
+    for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory() && fs::is_empty(it->path())) empty.push_back(it->path());
+    for (const auto& p : empty) again |= fs::remove(p, ec);
+  }
+  return "";
 }
 
 // Little-endian, whatever the build machine's order.
@@ -88,6 +166,8 @@ void put(std::string& out, T v) {
   for (std::size_t i = 0; i < sizeof v; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
+// "FPK1", the file count, then each name with its offset and size, then the
+// contents in the same order.
 std::string packOf(const Files& files) {
   std::string head = "FPK1";
   put(head, static_cast<std::uint32_t>(files.size()));
@@ -105,103 +185,37 @@ std::string packOf(const Files& files) {
   return head;
 }
 
+std::string writePack(const std::string& packFile, Files files, const std::string& manifest) {
+  files[std::string(kManifestName)] = manifest;
+  return writeIfChanged(packFile, packOf(files)) ? "" : "cannot write " + packFile;
+}
+
+int fail(const std::string& msg) {
+  std::cerr << "farsel-pack: " << msg << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string appDir, extras, outDir, packFile;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string k = argv[i];
-    if (k == "--app") appDir = argv[i + 1];
-    else if (k == "--extras") extras = argv[i + 1];
-    else if (k == "--out") outDir = argv[i + 1];
-    else if (k == "--pack") packFile = argv[i + 1];
-    else return fail("unknown option " + k);
-  }
-  if (appDir.empty() || outDir.empty())
-    return fail("usage: farsel-pack --app DIR [--extras FILE] --out DIR [--pack FILE]");
-
+  Options opt;
+  if (std::string err = parseOptions(argc, argv, opt); !err.empty()) return fail(err);
   Files files;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(appDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    fs::path rel = fs::relative(it->path(), appDir);
-    if (hidden(rel)) continue;
-    std::string name = rel.generic_string();
-    if (name == kManifestName || name == std::string(kRadioDir) + std::string(kManifestName)) continue;
-    if (!safeName(name)) return fail("unsafe payload name: " + name);
-    if (!readFile(it->path(), files[name])) return fail("cannot read " + it->path().string());
-  }
-  if (ec) return fail("cannot list " + appDir + ": " + ec.message());
-
-  if (!extras.empty()) {
-    std::ifstream list(extras);
-    if (!list) return fail("cannot read " + extras);
-    std::string line;
-    while (std::getline(list, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
-      auto tab = line.find('\t');
-      if (tab == std::string::npos) return fail("bad extras line: " + line);
-      std::string name = line.substr(0, tab), src = line.substr(tab + 1);
-      if (!safeName(name)) return fail("unsafe payload name: " + name);
-      if (!readFile(src, files[name])) return fail("missing extra file: " + src);
-    }
-  }
+  if (std::string err = readAppFiles(opt.appDir, files); !err.empty()) return fail(err);
+  if (!opt.extras.empty())
+    if (std::string err = readExtras(opt.extras, files); !err.empty()) return fail(err);
 
   // The radio is built first: its files are part of the main payload.
-  const std::int64_t built = buildTime(appDir);
+  const std::int64_t built = buildTime(opt.appDir);
   if (std::string err = packRadio(files, built); !err.empty()) return fail(err);
-
-  // The build folder: a copy of src/ and i18n/ named by their content.
-  auto isShellCode = [](const std::string& n) { return n.starts_with("src/") || n.starts_with("i18n/"); };
-  const std::string build = "v-" + digestOf(files, isShellCode).substr(0, 8);
-  Files copies;
-  for (const auto& [name, data] : files)
-    if (isShellCode(name)) copies[build + "/" + name] = data;
-  files.merge(copies);
-
-  for (const char* top : {"index.html", "sw.js"})
-    if (auto it = files.find(top); it != files.end()) replaceAll(it->second, "@BUILD@", build);
-  const std::string shell = digestOf(files, [](const std::string&) { return true; }).substr(0, 10);
-  for (const char* top : {"index.html", "sw.js"})
-    if (auto it = files.find(top); it != files.end()) replaceAll(it->second, "@SHELL@", shell);
-
-  Manifest m;
-  m.app = kAppId;
-  m.shell = shell;
-  m.built = built;
-  for (const auto& [name, data] : files)
-    m.files[name] = FileEntry{plat::sha256hex(data), static_cast<std::int64_t>(data.size())};
-  m.version = plat::sha256hex(filesDigestJson(m.files)).substr(0, 12);
+  const std::string build = addBuildFolder(files);
+  const std::string shell = stampShell(files);
+  const Manifest m = manifestOf(kAppId, shell, built, files);
   const std::string manifest = manifestJson(m);
 
-  // The output folder holds exactly the payload: stale files go.
-  const fs::path out(outDir);
-  std::set<fs::path> wanted;
-  for (const auto& [name, data] : files) {
-    wanted.insert(out / name);
-    if (!writeIfChanged(out / name, data)) return fail("cannot write " + (out / name).string());
-  }
-  wanted.insert(out / std::string(kManifestName));
-  if (!writeIfChanged(out / std::string(kManifestName), manifest)) return fail("cannot write the manifest");
-  std::vector<fs::path> stale;
-  for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (!it->is_directory() && !wanted.contains(it->path())) stale.push_back(it->path());
-  for (const auto& p : stale) fs::remove(p, ec);
-  for (bool again = true; again;) {  // then folders left empty
-    again = false;
-    std::vector<fs::path> empty;
-    for (auto it = fs::recursive_directory_iterator(out, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_directory() && fs::is_empty(it->path())) empty.push_back(it->path());
-    for (const auto& p : empty) again |= fs::remove(p, ec);
-  }
-
-  if (!packFile.empty()) {
-    Files all = files;
-    all[std::string(kManifestName)] = manifest;
-    if (!writeIfChanged(packFile, packOf(all))) return fail("cannot write " + packFile);
-  }
+  if (std::string err = writeFolder(opt.outDir, files, manifest); !err.empty()) return fail(err);
+  if (!opt.packFile.empty())
+    if (std::string err = writePack(opt.packFile, files, manifest); !err.empty()) return fail(err);
   std::cout << "payload " << m.version << " shell " << shell << " build " << build << ", " << files.size() + 1
             << " files\n";
   return 0;

@@ -1,18 +1,6 @@
 #include "pack_radio.h"
 
-#include <vector>
-
 #include "manifest.h"
-#include "platform.h"
-
-namespace {
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
-    s.replace(pos, from.size(), to);
-}
-
-}  // namespace
 
 std::string packRadio(Files& files, std::int64_t built) {
   const std::string dir(kRadioDir);
@@ -40,32 +28,22 @@ std::string packRadio(Files& files, std::int64_t built) {
 
   // The shell id names the radio's content as the browser sees it, before
   // the id itself is written into the page and the worker.
-  std::vector<std::string_view> digest;
   const std::string scriptKey = dir + "app.js", styleKey = dir + "app.css";
   Files radio;
   for (const auto& [name, data] : files)
     if (name.starts_with(dir) && name != dir + std::string(kManifestName)) radio[name] = data;
   radio[scriptKey] = script;
   radio[styleKey] = style;
-  for (const auto& [name, data] : radio) digest.push_back(name), digest.push_back(data);
-  const std::string shell = plat::sha256hex(digest).substr(0, 10);
+  const std::string shell = digestOf(radio).substr(0, 10);
 
   radio.erase(scriptKey);
   radio.erase(styleKey);
   radio[dir + "app." + shell + ".js"] = std::move(script);
   radio[dir + "app." + shell + ".css"] = std::move(style);
-  for (const char* top : {"index.html", "sw.js"})
-    if (auto it = radio.find(dir + top); it != radio.end()) replaceAll(it->second, "@SHELL@", shell);
-
-  Manifest m;
-  m.app = kRadioAppId;
-  m.shell = shell;
-  m.built = built;
-  for (const auto& [name, data] : radio)
-    m.files[name.substr(dir.size())] = FileEntry{plat::sha256hex(data), static_cast<std::int64_t>(data.size())};
-  m.version = plat::sha256hex(filesDigestJson(m.files)).substr(0, 12);
+  fillIn(radio, {dir + "index.html", dir + "sw.js"}, "@SHELL@", shell);
+  const std::string manifest = manifestJson(manifestOf(kRadioAppId, shell, built, radio, dir));
 
   for (auto& [name, data] : radio) files[name] = std::move(data);
-  files[dir + std::string(kManifestName)] = manifestJson(m);
+  files[dir + std::string(kManifestName)] = manifest;
   return "";
 }

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
-using Files = std::map<std::string, std::string>;
+#include "pack_files.h"
 
 inline constexpr std::string_view kRadioDir = "radio/";
 inline constexpr std::string_view kRadioAppId = "quran-radio";
