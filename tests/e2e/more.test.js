@@ -126,20 +126,20 @@ test('new reminders: an empty title keeps the focus; the clamps apply; the user\
   }
 });
 
-test('statistics: good totals show, a fractional count leaves the paragraph empty', async () => {
-  for (const [answer, want] of [
-    [{ views: 12.5, downloads: 3 }, ''],
-    [{ views: 1200, downloads: 34 }, EN['app.stats'].replace('{views}', '1,200').replace('{downloads}', '34')],
-  ]) {
-    const { ctx, page } = await openMore({ routes: [['**/stats.php', (route) => json(route, answer)]] });
-    try {
-      await page.waitForSelector('#app[data-ready]');
-      if (want) await page.waitForFunction((w) => document.querySelector('#moreStats')?.textContent === w, want);
-      else await page.waitForTimeout(300);
-      assert.equal(await page.locator('#moreStats').textContent(), want);
-    } finally {
-      await ctx.close();
-    }
+// The totals themselves are the website's (the unit tests show them drawn);
+// the desktop host has no statistics service, so the page never asks it.
+test('statistics: under the desktop host no request is made and the paragraph stays empty', async () => {
+  const asked = [];
+  const { ctx, page } = await openMore({
+    routes: [['**/stats.php', (route) => { asked.push(route.request().method()); return json(route, { views: 1200, downloads: 34 }); }]],
+  });
+  try {
+    await page.waitForSelector('#app[data-ready]');
+    await page.waitForTimeout(300);
+    assert.deepEqual(asked, []);
+    assert.equal(await page.locator('#moreStats').textContent(), '');
+  } finally {
+    await ctx.close();
   }
 });
 

@@ -89,6 +89,27 @@ test('statistics: request shapes, accepted and refused answers', async () => {
   }
 });
 
+test('statistics: the totals show on the website; the desktop host asks nothing and shows nothing', async () => {
+  const saved = globalThis.fetch;
+  const paragraph = () => parseHTML(`<div>${more.html(api())}</div>`).document.querySelector('#moreStats').textContent;
+  try {
+    globalThis.fetch = fetchStub(() => jsonResponse({ views: 1200, downloads: 34 }));
+    await stats.loadStats(false);
+    assert.equal(paragraph(), EN['app.stats'].replace('{views}', '1,200').replace('{downloads}', '34'));
+    for (const hostname of ['127.0.0.1', 'localhost']) {
+      globalThis.location.hostname = hostname;
+      globalThis.fetch = fetchStub(() => jsonResponse({ views: 1200, downloads: 34 }));
+      for (const countView of [true, false]) assert.equal(await stats.loadStats(countView), null, hostname);
+      assert.equal(globalThis.fetch.calls.length, 0, hostname);
+      assert.ok(stats.statsTried());
+      assert.equal(paragraph(), '', hostname);
+    }
+  } finally {
+    globalThis.fetch = saved;
+    globalThis.location.hostname = 'farsel.example';
+  }
+});
+
 const api = (installed = false) => ({ isInstalled: () => installed });
 const acts = (html) => {
   const { document: d } = parseHTML(`<div>${html}</div>`);
