@@ -169,12 +169,19 @@ function dtf(loc, opts) {
 
 const asDate = (d) => (d instanceof Date ? d : new Date(d));
 
+// Urdu's a.m. and p.m. are the Latin "AM" and "PM", which a right-to-left
+// line tears away from the hour ("PM 4:58"); its own words for the time of
+// day (morning, noon, afternoon, evening, night) keep the time one unit.
+const DAY_PERIOD = { ur: { dayPeriod: 'short' } };
+
 function hourOpts(loc) {
   const h = state.hour12;
-  if (h === '12') return { hour12: true };
+  const period = DAY_PERIOD[lang()] || {};
+  if (h === '12') return { hour12: true, ...period };
   if (h === '24') return { hourCycle: 'h23' };
   try {
-    if (dtf(loc, { hour: 'numeric' }).resolvedOptions().hourCycle) return {};
+    const cycle = dtf(loc, { hour: 'numeric' }).resolvedOptions().hourCycle;
+    if (cycle) return cycle === 'h23' || cycle === 'h24' ? {} : period;
   } catch { /* fall through */ }
   return { hourCycle: 'h23' };
 }

@@ -210,6 +210,32 @@ test('fmtTime: hour format, zones and the invalid-zone fallback', async () => {
   assert.match(fmtTime(NOON), /^3:05\s?\S+$/);
 });
 
+// A right-to-left line reorders a Latin "PM" away from its hour, so the
+// time of day must be written in the language's own script.
+test('12-hour times in right-to-left languages carry no Latin letters; Urdu names the time of day', async () => {
+  const { fmtTime } = await fresh();
+  const cases = [
+    ['ur', '2026-03-07T04:05:00Z', '4:05 صبح'],
+    ['ur', '2026-03-07T16:58:00Z', '4:58 سہ پہر'],
+    ['ur', '2026-03-07T19:30:00Z', '7:30 شام'],
+    ['ar', '2026-03-07T16:58:00Z', '4:58 م'],
+    ['fa', '2026-03-07T16:58:00Z', null],
+  ];
+  for (const hour12 of ['12', 'auto']) {
+    state.hour12 = hour12;
+    for (const [code, at, want] of cases) {
+      root().setAttribute('lang', code);
+      const got = fmtTime(new Date(at), 'UTC');
+      assert.doesNotMatch(got, /[A-Za-z]/, `${code} ${hour12}: ${got}`);
+      if (want) assert.equal(got.replace(/\s/g, ' '), want, `${code} ${hour12}`);
+    }
+  }
+  state.hour12 = '24';
+  root().setAttribute('lang', 'ur');
+  assert.equal(fmtTime(new Date('2026-03-07T16:58:00Z'), 'UTC'), '16:58');
+  state.hour12 = 'auto';
+});
+
 const nonLatinDigit = (s) => [...s].some((ch) => /\p{Nd}/u.test(ch) && !/[0-9]/.test(ch));
 
 test('every formatter uses Latin digits, also in Arabic, Persian, Urdu, Hindi and Bengali', async () => {
