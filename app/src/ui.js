@@ -166,3 +166,21 @@ export function sheet(title, html, onMount, onClose) {
   if (onMount) onMount($('.sheet-body', w), close);
   return close;
 }
+
+// The app's own confirmation: a sheet with the question, a cancel button and
+// the action's button. Resolves true only when the action is chosen; any
+// other way of closing the sheet is a no.
+export function ask(title, question, { yes, no, danger = false }) {
+  return new Promise((resolve) => {
+    let answer = false;
+    const html = `<p class="ask-q">${esc(question)}</p><div class="ask-acts">` +
+      `<button type="button" class="btn" data-close>${esc(no)}</button>` +
+      `<button type="button" class="btn primary${danger ? ' danger' : ''}" data-yes>${esc(yes)}</button></div>`;
+    sheet(title, html, (body, close) => {
+      $('[data-yes]', body).addEventListener('click', () => {
+        answer = true;
+        close();
+      });
+    }, () => resolve(answer));
+  });
+}

@@ -227,27 +227,34 @@ test('theme sheet, vibration and spoken switches', async () => {
   }
 });
 
-test('reset: declining keeps everything, accepting returns to the first start', async () => {
+test('reset: the app\'s own sheet asks; cancel and Escape keep everything, delete returns to the first start', async () => {
   const { ctx, page } = await openMore({ settings: { ...SEED, theme: 'dark' } });
   try {
+    const dialogs = [];
+    page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
     const before = await stored(page, (r) => Array.isArray(r.reminders));
-    page.once('dialog', (d) => {
-      assert.equal(d.message(), EN['about.reset_q']);
-      d.dismiss();
-    });
-    await page.click('[data-act="reset"]');
-    await page.waitForTimeout(300);
-    assert.deepEqual(await stored(page), before);
+    for (const decline of [() => page.click('.sheet .ask-acts [data-close]'), () => page.keyboard.press('Escape')]) {
+      await page.click('[data-act="reset"]');
+      await page.waitForSelector('.sheet-wrap.on');
+      assert.equal(await sheetTitle(page), EN['about.reset']);
+      assert.equal(await page.textContent('.sheet .ask-q'), EN['about.reset_q']);
+      assert.deepEqual(await page.locator('.sheet .ask-acts .btn').allTextContents(), [EN['common.cancel'], EN['common.delete']]);
+      await decline();
+      await page.waitForSelector('.sheet-wrap', { state: 'detached' });
+      await page.waitForTimeout(200);
+      assert.deepEqual(await stored(page), before);
+    }
 
-    page.once('dialog', (d) => d.accept());
     const reloaded = page.waitForEvent('load');
     await page.click('[data-act="reset"]');
+    await page.click('.sheet [data-yes]');
     await reloaded;
     await page.waitForSelector('.sheet-wrap.on');
     assert.equal(await sheetTitle(page), EN['welcome.title']);
     const rec = await stored(page, (r) => r.onboarded === true);
     assert.equal(rec.location.source, 'guess', 'the chosen city is gone');
     assert.equal(rec.theme, 'system');
+    assert.deepEqual(dialogs, [], 'no browser dialog');
   } finally {
     await ctx.close();
   }

@@ -4,8 +4,8 @@
 import {
   state, resetAll, adoptReminders, addReminder, deleteReminder, enableReminder, setHaptics, setTheme, setSpoken,
 } from '../store.js';
-import { t, fmtNum, countryName, lang, LANGS } from '../i18n.js';
-import { esc, $, ICON, haptic, toast, sheet } from '../ui.js';
+import { t, fmtNum, fmtTime, countryName, lang, LANGS } from '../i18n.js';
+import { esc, $, ICON, haptic, toast, sheet, ask } from '../ui.js';
 import { notifyState, askNotify, notify } from '../notify.js';
 import {
   defaultReminders, remTitle, isBuiltIn, newReminder, scheduleText, KINDS, AFTER_PRAYERS,
@@ -287,14 +287,16 @@ function onClick(e, root, api) {
     case 'listen': openListen(); break;
     case 'radio': api.go('radio'); break;
     case 'update': runCheck(root); break;
-    case 'reset':
-      if (globalThis.confirm(t('about.reset_q'))) {
-        resetAll();
-        globalThis.location.reload();
-      }
-      break;
+    case 'reset': confirmReset(); break;
     default: break;
   }
+}
+
+async function confirmReset() {
+  const yes = await ask(t('about.reset'), t('about.reset_q'), { yes: t('common.delete'), no: t('common.cancel'), danger: true });
+  if (!yes) return;
+  resetAll();
+  globalThis.location.reload();
 }
 
 function onChange(e, root, api) {
