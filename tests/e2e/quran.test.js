@@ -148,6 +148,17 @@ test('the thirtieth juz completes a khatmah once, and a new khatmah keeps the co
   const { ctx, page } = await openApp({ khatmah: { done, dates: {}, total: 0 } });
   await page.click('[data-mode="juz"]');
   assert.equal(await page.textContent('.q-prog-n'), '29 of 30 juz read');
+  // A read juz is ticked and filled, never struck through.
+  const look = (n) => page.$eval(`[data-juz="${n}"]`, (b) => {
+    const row = b.closest('.q-jrow');
+    const title = getComputedStyle(row.querySelector('.row-main b'));
+    return { line: title.textDecorationLine, fill: getComputedStyle(row).backgroundColor, tick: getComputedStyle(b).color };
+  });
+  const [read, unread] = [await look(1), await look(30)];
+  assert.deepEqual([read.line, unread.line], ['none', 'none']);
+  assert.notEqual(read.fill, unread.fill, 'the read row is filled');
+  assert.notEqual(read.tick, 'rgba(0, 0, 0, 0)', 'the check mark shows');
+  assert.equal(unread.tick, 'rgba(0, 0, 0, 0)');
   // Count every completion toast the page shows from here on.
   await page.evaluate(() => {
     window.completions = 0;
