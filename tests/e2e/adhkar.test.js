@@ -89,7 +89,7 @@ test('counting: 33 taps finish an item, a tap redraws only its card and keeps th
     assert.equal(await progressLine(page), fill(EN['adhkar.progress'], { done: 5, total: 7 }));
     const card = '.ad-card[data-item="ap3"]';
     assert.equal(await page.textContent(`${card} .ad-n`), '33');
-    assert.equal(await page.textContent(`${card} .ad-count span`), fill(EN['adhkar.tap_n'], { n: 33 }));
+    assert.equal((await page.textContent(`${card} .ad-count`)).replace(/\s+/g, ' ').trim(), fill(EN['adhkar.left'], { n: 33 }));
     assert.equal(await page.textContent('.ad-card[data-item="ap7"] .ad-count span'), EN['adhkar.tap']);
 
     await page.$eval('.ad-card[data-item="ap7"]', (e) => e.scrollIntoView({ block: 'end' }));
@@ -97,10 +97,20 @@ test('counting: 33 taps finish an item, a tap redraws only its card and keeps th
     const y = await page.evaluate(() => scrollY);
     assert.ok(y > 0);
     await page.evaluate(() => { window.__cards = [...document.querySelectorAll('.ad-card')]; });
-    for (let i = 0; i < 33; i++) await page.click(`${card} .ad-count`);
+    for (let i = 0; i < 32; i++) await page.click(`${card} .ad-count`);
+    assert.equal(await page.evaluate(() => scrollY), y, 'counting keeps the scroll');
+    assert.equal((await page.textContent(`${card} .ad-count`)).replace(/\s+/g, ' ').trim(), fill(EN['adhkar.left'], { n: 1 }));
+    // The last tap finishes it, and the one still open comes into view.
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.click(`${card} .ad-count`);
     assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.ad-card')].map((e, i) => e === window.__cards[i])),
       [true, true, false, true, true, true, true]);
-    assert.equal(await page.evaluate(() => scrollY), y);
+    assert.notEqual(await page.evaluate(() => scrollY), y);
+    const mid = await page.$eval('.ad-card[data-item="ap7"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return (r.top + r.bottom) / 2 / innerHeight;
+    });
+    assert.ok(mid > 0.3 && mid < 0.7, `the open card is centred (${mid})`);
     assert.equal(await page.textContent(`${card} .ad-count`), EN['adhkar.done']);
     assert.ok(await page.$eval(`${card} .ad-count`, (b) => b.disabled));
     await page.click(`${card} .ad-count`, { force: true });

@@ -55,7 +55,7 @@ test('cards: targets, taps that redraw one card, the completion toast once, star
   assert.equal(cards().length, 7);
   assert.equal(view().querySelector('[data-item="ap1"] .ad-count span').textContent, 'adhkar.tap');
   assert.equal(view().querySelector('[data-item="ap3"] .ad-n').textContent, '33');
-  assert.equal(view().querySelector('[data-item="ap3"] .ad-count span').textContent, 'adhkar.tap_n');
+  assert.equal(view().querySelector('[data-item="ap3"] .ad-count span').textContent, 'adhkar.left');
   assert.equal(view().querySelectorAll('.ad-title, .ad-h').length, 1, 'no headings on these cards');
 
   const before = cards();
@@ -86,6 +86,34 @@ test('cards: targets, taps that redraw one card, the completion toast once, star
   click(view().querySelector('[data-act="restart"]'));
   assert.deepEqual(state.dhikr.counts, { other_collection_item: 2 });
   assert.equal(view().querySelector('[data-item="ap3"] .ad-n').textContent, '33');
+});
+
+test('a finished dhikr brings the next open one into view, gently unless motion is reduced', () => {
+  const seen = [];
+  win.HTMLElement.prototype.scrollIntoView = function scrollIntoView(opts) { seen.push([this.dataset.item, opts.block, opts.behavior]); };
+  const allBut = (...open) => Object.fromEntries(['ap1', 'ap2', 'ap3', 'ap4', 'ap5', 'ap6', 'ap7']
+    .filter((id) => !open.includes(id)).map((id) => [id, ['ap3', 'ap4', 'ap5'].includes(id) ? 33 : 1]));
+  const cases = [
+    ['the next card', {}, 'ap1', false, ['ap2', 'center', 'smooth']],
+    ['past finished ones', { ap2: 1 }, 'ap1', false, ['ap3', 'center', 'smooth']],
+    ['on the last of 33 taps', { ap3: 32 }, 'ap3', false, ['ap4', 'center', 'smooth']],
+    ['not before the count is reached', { ap3: 5 }, 'ap3', false, null],
+    ['back to one skipped earlier', allBut('ap1', 'ap7'), 'ap7', false, ['ap1', 'center', 'smooth']],
+    ['nothing left to show', allBut('ap7'), 'ap7', false, null],
+    ['reduced motion: a jump', {}, 'ap1', true, ['ap2', 'center', 'auto']],
+  ];
+  try {
+    for (const [what, counts, id, reduced, want] of cases) {
+      globalThis.matchMedia = (q) => ({ matches: reduced && q === '(prefers-reduced-motion: reduce)' });
+      openCollection('after_prayer', { ...counts });
+      seen.length = 0;
+      click(view().querySelector(`[data-tap="${id}"]`));
+      assert.deepEqual(seen, want ? [want] : [], what);
+    }
+  } finally {
+    delete globalThis.matchMedia;
+    delete win.HTMLElement.prototype.scrollIntoView;
+  }
 });
 
 test('text scale steps by a tenth and stays within 0.8 and 1.8', () => {

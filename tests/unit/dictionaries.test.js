@@ -57,7 +57,7 @@ const PLACEHOLDERS = {
   'sound.choose_for': 'prayer', 'notify.prayer': 'prayer', 'notify.prayer_in': 'city',
   'qibla.distance': 'km', 'quran.verses': 'n', 'quran.ayah_n': 'n', 'quran.juz_n': 'n',
   'quran.saved': 'n', 'quran.progress': 'done total', 'quran.completed': 'n',
-  'adhkar.tap_n': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
+  'adhkar.left': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
   'rem.after': 'n prayer', 'upd.check_p': 'v', 'app.stats': 'downloads views',
   'about.version': 'v', 'quran.meaning_by': 'name', 'home.began': 'n prayer', 'home.began_now': 'prayer',
   'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'remind.n': 'n', 'remind.title': 'n prayer',

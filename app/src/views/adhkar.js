@@ -67,12 +67,22 @@ function fillExtras(root, col) {
   }
 }
 
+// "N left" with the figure drawn large, the words where the language puts
+// them (before the number in some, after it in others).
+function leftHtml(left) {
+  const n = `<b class="ad-n">${esc(fmtNum(left))}</b>`;
+  const parts = t('adhkar.left').split('{n}');
+  const words = (s) => (s.trim() ? `<span>${esc(s.trim())}</span>` : '');
+  if (parts.length !== 2) return `${n} ${words(parts.join(' '))}`;
+  return [words(parts[0]), n, words(parts[1])].filter(Boolean).join(' ');
+}
+
 export function cardHtml(item, c) {
   const left = Math.max(0, item.count - taps(c, item.id));
   const button = left > 0
     ? `<button type="button" class="ad-count" data-tap="${esc(item.id)}">` +
-      `<b class="ad-n">${esc(fmtNum(left))}</b>` +
-      `<span>${esc(item.count === 1 ? t('adhkar.tap') : t('adhkar.tap_n', { n: fmtNum(item.count) }))}</span></button>`
+      (item.count === 1 ? `<b class="ad-n">${esc(fmtNum(left))}</b> <span>${esc(t('adhkar.tap'))}</span>` : leftHtml(left)) +
+      '</button>'
     : `<button type="button" class="ad-count" disabled>${ICON.check}<span>${esc(t('adhkar.done'))}</span></button>`;
   return `<article class="card ad-card${left ? '' : ' done'}" data-item="${esc(item.id)}" tabindex="-1">` +
     (item.title ? `<h2 class="qr ad-h" lang="ar" dir="rtl">${esc(item.title)}</h2>` : '') +
@@ -124,6 +134,20 @@ function tap(root, col, id) {
   const line = $('#adProg', root);
   if (line) line.textContent = progressText(col, c);
   if (done && progress(col, c) === col.items.length) toast(t('adhkar.all_done'));
+  else if (done) showNext(root, col, id, c);
+}
+
+const reducedMotion = () => {
+  try { return !!globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches; } catch { return false; }
+};
+
+// A finished dhikr hands over to the next one still open (after it, else
+// the first skipped before it), so the reader need not look for it.
+function showNext(root, col, id, c) {
+  const i = col.items.findIndex((it) => it.id === id);
+  const next = [...col.items.slice(i + 1), ...col.items.slice(0, i)].find((it) => taps(c, it.id) < it.count);
+  const card = next && root.querySelector(`.ad-card[data-item="${next.id}"]`);
+  card?.scrollIntoView?.({ block: 'center', behavior: reducedMotion() ? 'auto' : 'smooth' });
 }
 
 function setFont(root, step) {
