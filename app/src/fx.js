@@ -81,6 +81,7 @@ export function listFor(base) {
 let mem = null;        // the cached record, once read or loaded
 let running = null;    // the promise of the load in flight
 let lastNew = false;   // whether the last finished load brought new rates
+let finished = false;  // a load has run to its end on this page
 
 function storage() {
   try { return globalThis.localStorage || null; } catch { return null; }
@@ -175,7 +176,10 @@ export function load(force = false) {
       lastNew = false;
       return cached();
     })
-    .finally(() => { running = null; });
+    .finally(() => {
+      running = null;
+      finished = true;
+    });
   return running;
 }
 
@@ -188,6 +192,33 @@ export const loadedNew = () => lastNew;
 export function isStale(rec = cached(), now = Date.now()) {
   const age = rec ? now - rec.got : NaN;
   return !(age >= 0 && age < FRESH_MS);
+}
+
+// Old rates kept in use because no newer ones can be had: the browser is
+// offline, or the last load on this page brought nothing new. Such rates
+// are shown with the day they are from.
+export function kept(rec = cached(), now = Date.now()) {
+  if (!rec || !isStale(rec, now)) return false;
+  return globalThis.navigator?.onLine === false || (finished && !lastNew);
+}
+
+let dayFmt = null;   // [locale, formatter] of the "as of" date
+
+// "As of <date>" for kept rates (the day the source published them, else the
+// day they were fetched); empty for rates that are current.
+export function asOf(rec = cached(), now = Date.now()) {
+  if (!kept(rec, now)) return '';
+  const ms = rec.updated > 0 ? rec.updated : rec.got;
+  if (!Number.isFinite(ms) || ms <= 0) return '';
+  const loc = locale();
+  let date;
+  try {
+    if (!dayFmt || dayFmt[0] !== loc) dayFmt = [loc, new Intl.DateTimeFormat(loc, { dateStyle: 'medium' })];
+    date = dayFmt[1].format(ms);
+  } catch {
+    date = new Date(ms).toISOString().slice(0, 10);
+  }
+  return t('fx.as_of', { date });
 }
 
 // ---- rates and codes -----------------------------------------------------------------
@@ -287,6 +318,8 @@ export function quickCard() {
   const line = rec
     ? `<span dir="ltr">${esc(quickPair(base).map((c) => `${c} ${fmt(rate(c, base, rec))}`).join(' · ') + ' ' + base)}</span>`
     : esc(t('fx.tap'));
+  const when = rec ? asOf(rec) : '';
   return `<button type="button" class="short short-wide fx-quick" data-go="currency"><span class="short-ic">${ICON.coin}</span>` +
-    `<span class="short-txt"><b>${esc(t('fx.title'))}</b><small>${line}</small></span></button>`;
+    `<span class="short-txt"><b>${esc(t('fx.title'))}</b><small>${line}</small>` +
+    `${when ? `<small class="fx-asof">${esc(when)}</small>` : ''}</span></button>`;
 }

@@ -126,9 +126,17 @@ function fixOldLocation() {
   }
 }
 
+let langSeq = 0;   // the newest language change; an older one reports nothing
+
 async function changeLang(code) {
+  const mine = ++langSeq;
   let active = code;
   try { active = await M.i18n.setLang(code); } catch { /* stays as it was */ }
+  // A language whose dictionary was never fetched cannot be had offline:
+  // say so (in the language still in force) rather than seem to ignore the tap.
+  if (mine === langSeq && active !== code && M.i18n.LANGS.some((l) => l.code === code)) {
+    M.ui.toast(M.i18n.t('set.lang_offline'));
+  }
   const { state, save, renameLocation } = M.store;
   const loc = state.location;
   if (usable(loc) && (loc.source === 'guess' || loc.source === 'city')) {

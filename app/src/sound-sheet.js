@@ -82,9 +82,12 @@ export function pickSound(prayer, api, all = false) {
       if (playing) setBtn(playing, false);
       playing = id;
       setBtn(id, true);
-      playSound(id, () => ended(mine)).catch(() => {
+      playSound(id, () => ended(mine)).catch((err) => {
+        // A preview stopped or replaced meanwhile has nothing to report.
+        if (mine !== seq) return;
         ended(mine);
-        toast(t('sound.blocked'));
+        if (err.message === 'denied') toast(t('sound.blocked'));
+        else if (err.message === 'unavailable') toast(t('sound.offline'));
       });
     });
   }, closed);

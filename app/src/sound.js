@@ -45,8 +45,16 @@ export function chime() {
   } catch { /* no audio synthesis here */ }
 }
 
-// Settles once playback has started; rejects when the platform refuses
-// (no user gesture yet, missing file).
+// Why a start failed, as the callers tell it apart: "denied" when the
+// platform refuses to play (no user gesture yet), "aborted" when a stop or
+// another sound cut it short, "unavailable" when the file could not be had
+// (offline before it was ever kept).
+function failure(err) {
+  const name = err?.name;
+  return new Error(name === 'NotAllowedError' ? 'denied' : name === 'AbortError' ? 'aborted' : 'unavailable');
+}
+
+// Settles once playback has started; rejects with the reason (above).
 export async function playSound(id, onEnd) {
   stopSound();
   if (id === 'silent') return;
@@ -63,5 +71,9 @@ export async function playSound(id, onEnd) {
   }
   player.onended = onEnd || null;
   player.src = file;
-  await player.play();
+  try {
+    await player.play();
+  } catch (err) {
+    throw failure(err);
+  }
 }

@@ -74,6 +74,7 @@ test('from the home card to the converter and back: typing, choosing and swappin
   const { ctx, page, asked, errors } = await open();
   try {
     assert.equal(await quickLine(page), 'USD 50.00 · SAR 13.33 EGP');
+    assert.equal(await page.locator('.fx-asof').count(), 0, 'current rates need no date');
     await page.click('.fx-quick');
     await page.waitForSelector('.fx-page');
     assert.equal(await page.evaluate(() => location.hash), '#currency');
@@ -243,6 +244,25 @@ test('offline with older cached rates: the converter works and the card shows th
     assert.deepEqual(await result(page), ['100.00', 'EGP', '1 USD = 50.00 EGP']);
     await page.clock.runFor(MIN);
     assert.deepEqual(asked, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('old rates kept because no new ones came: the card and the converter say what day they are from', async () => {
+  const old = { rates: RATES, updated: Date.parse('2026-03-01T08:00:00Z'), got: T - 2 * 24 * 60 * MIN };
+  const { ctx, page, asked } = await open({ rates: old });
+  try {
+    assert.equal(await page.locator('.fx-asof').count(), 0, 'not before a load has had its chance');
+    await page.clock.runFor(2500);
+    await waitFor(() => asked.length === 2);
+    await page.waitForSelector('.fx-quick .fx-asof');
+    const want = EN['fx.as_of'].replace('{date}', 'Mar 1, 2026');
+    assert.equal(await text(page, '.fx-quick .fx-asof'), want);
+    assert.equal(await quickLine(page), 'USD 50.00 · SAR 13.33 EGP');
+    await page.click('.fx-quick');
+    await page.waitForSelector('.fx-page');
+    assert.equal(await text(page, '.fx-conv .fx-asof'), want);
   } finally {
     await ctx.close();
   }

@@ -24,7 +24,11 @@ function spies({ android, refusePlay }) {
   }
   HTMLMediaElement.prototype.play = function () {
     window.__player = this;
-    if (window.__refusePlay) return Promise.reject(new DOMException('refused', 'NotAllowedError'));
+    // true: the platform refuses; a name: that error (NotSupportedError is
+    // what a file that cannot be fetched gives).
+    if (window.__refusePlay) {
+      return Promise.reject(new DOMException('refused', typeof window.__refusePlay === 'string' ? window.__refusePlay : 'NotAllowedError'));
+    }
     window.__plays.push(this.src.replace(location.origin + '/', ''));
     // No real decoding: these tests are about what starts and stops.
     Object.defineProperty(this, 'paused', { configurable: true, get: () => !!this.__paused });

@@ -175,6 +175,12 @@ test('sound picker: all prayers leave sunrise alone, closing stops a preview, a 
     await page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, EN['sound.blocked']);
     assert.equal(await page.getAttribute('[data-play="adhan-pirano"]', 'aria-pressed'), 'false');
     assert.equal(await page.locator('.sheet-wrap').count(), 1);
+
+    // Offline, a recording never played before cannot be fetched: it says so.
+    await page.evaluate(() => { window.__refusePlay = 'NotSupportedError'; });
+    await page.click('[data-play="adhan-ostra"]');
+    await page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, EN['sound.offline']);
+    assert.equal(await page.getAttribute('[data-play="adhan-ostra"]', 'aria-pressed'), 'false');
     assert.deepEqual(errors, []);
   } finally {
     await ctx.close();

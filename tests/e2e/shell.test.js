@@ -277,7 +277,8 @@ test('a language switch that cannot load its dictionary changes nothing, the cit
     await stored(page, (r) => r.location?.name === 'Makkah');
     await page.click('#view [data-act="lang"]');
     await page.locator('.sheet .opt').nth(0).click();
-    await page.waitForTimeout(500);
+    // It says why, in the language still in force.
+    await page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, EN['set.lang_offline']);
     assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
     assert.equal(await page.title(), 'Farsel');
     const rec = await stored(page);

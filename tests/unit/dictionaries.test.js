@@ -52,7 +52,7 @@ const literals = new Set(sources.flatMap(([, text]) => [...text.matchAll(/'([a-z
 
 // Placeholder names that callers fill in; every other key takes none.
 const PLACEHOLDERS = {
-  'fx.list': 'cur', 'fx.updated': 'time', 'home.at': 'time', 'loc.found': 'city',
+  'fx.list': 'cur', 'fx.updated': 'time', 'fx.as_of': 'date', 'home.at': 'time', 'loc.found': 'city',
   'calc.auto': 'method', 'calc.auto_note': 'country method', 'calc.madhab_auto': 'name',
   'sound.choose_for': 'prayer', 'notify.prayer': 'prayer', 'notify.prayer_in': 'city',
   'qibla.distance': 'km', 'quran.verses': 'n', 'quran.ayah_n': 'n', 'quran.juz_n': 'n',

@@ -330,6 +330,32 @@ describe('loading', () => {
     assert.equal(await none.load(), null);
   });
 
+  test('old rates kept for want of new ones carry their date; current ones do not', async () => {
+    const old = { rates: { EGP: 48 }, updated: Date.UTC(2026, 2, 1), got: NOW - 60 * MIN };
+    const recent = { ...old, got: NOW - MIN };
+    const fails = sources(new Error('offline'), new Error('offline'));
+    const cases = [
+      ['current rates, offline', recent, false, null, false],
+      ['old rates, online, before any load', old, true, null, false],
+      ['old rates, offline', old, false, null, true],
+      ['old rates, the load failed', old, true, fails, true],
+      ['old rates replaced by a load', old, true, sources(jsonResponse(PUB)), false],
+      ['no rates, offline', undefined, false, null, false],
+    ];
+    try {
+      for (const [what, stored, onLine, routes, want] of cases) {
+        navigator.onLine = onLine;
+        const fx = await fresh({ stored, ...(routes ? { routes } : {}) });
+        if (routes) await fx.load();
+        assert.equal(fx.kept(), want, what);
+        assert.equal(fx.asOf() !== '', want, what);
+        assert.equal(fx.quickCard().includes('fx-asof'), want, what);
+      }
+    } finally {
+      navigator.onLine = true;
+    }
+  });
+
   test('a full storage keeps the new rates for this page', async () => {
     const fx = await fresh({ routes: sources(jsonResponse(PUB)) });
     const setItem = localStorage.setItem;

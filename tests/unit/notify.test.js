@@ -21,6 +21,8 @@ globalThis.Audio = class {
   get src() { return this.attrs.src; }
   getAttribute(n) { return this.attrs[n] ?? null; }
   play() {
+    // A name picks the platform's error: NotAllowedError, NotSupportedError, AbortError.
+    if (typeof globalThis.refusePlay === 'string') return Promise.reject(new DOMException('no', globalThis.refusePlay));
     if (globalThis.refusePlay) return Promise.reject(new Error('NotAllowedError'));
     this.paused = false;
     events.push(['play', this.attrs.src]);
@@ -399,6 +401,19 @@ test('playSound: one shared player, stop rewinds, refusal rejects', async () => 
   globalThis.refusePlay = true;
   await assert.rejects(N.playSound('adhan-talwa'));
   assert.ok(!N.isPlaying());
+});
+
+test('playSound: a failed start says why, so a preview can tell a refusal from a file it cannot get', async () => {
+  const cases = [
+    ['NotAllowedError', 'denied'],
+    ['NotSupportedError', 'unavailable'],
+    ['NetworkError', 'unavailable'],
+    ['AbortError', 'aborted'],
+  ];
+  for (const [name, code] of cases) {
+    globalThis.refusePlay = name;
+    await assert.rejects(N.playSound('adhan-talwa'), { message: code }, name);
+  }
 });
 
 // After the chime test, which puts an audio context in place: its tones are counted here.

@@ -5,7 +5,7 @@ import { state } from '../store.js';
 import { t, locale } from '../i18n.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
 import {
-  cfg, setCfg, listFor, cached, load, loading, loadedNew, isStale, rate, codes, curName, fmt, parseAmount,
+  cfg, setCfg, listFor, cached, load, loading, loadedNew, isStale, rate, codes, curName, fmt, parseAmount, asOf,
 } from '../fx.js';
 
 const PROVIDER = 'https://www.exchangerate-api.com';
@@ -63,6 +63,7 @@ function noRates() {
 
 function converter(c) {
   const r = rate(c.from, c.to);
+  const when = asOf();
   return '<section class="card fx-conv">' +
     `<label class="field fx-amount"><span class="lbl">${esc(t('fx.amount'))}</span>` +
     `<input id="fxAmount" type="text" inputmode="decimal" dir="ltr" autocomplete="off" spellcheck="false" value="${esc(String(c.amount))}"></label>` +
@@ -71,7 +72,8 @@ function converter(c) {
     `<button type="button" class="icon-btn sm fx-swap" data-act="swap" aria-label="${esc(t('fx.swap'))}" title="${esc(t('fx.swap'))}">${ICON.swap}</button>` +
     `<select id="fxTo" aria-label="${esc(t('fx.to'))}">${options(c.to)}</select></div>` +
     `<p class="fx-result" dir="ltr"><b id="fxOut">${esc(fmt(c.amount * r))}</b> <small id="fxOutCode">${esc(c.to)}</small></p>` +
-    `<p class="fx-unit" dir="ltr" id="fxUnit">${esc(unitLine(c.from, c.to, r))}</p></section>`;
+    `<p class="fx-unit" dir="ltr" id="fxUnit">${esc(unitLine(c.from, c.to, r))}</p>` +
+    (when ? `<p class="fx-asof">${esc(when)}</p>` : '') + '</section>';
 }
 
 function listGroup(c, rec) {
