@@ -269,6 +269,44 @@ test('right-to-left: mirrored layout and flipped icons', async () => {
   }
 });
 
+// Latin runs inside a right-to-left line reorder around their neighbours, so
+// each place where they met is checked in the interface that showed it.
+test('right-to-left text: no Latin pieces out of order in times, reader header, address and time field', async () => {
+  const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
+  const latin = /[A-Za-z]/;
+  const cases = [
+    ['ur', '', async (page) => {
+      const at = await page.textContent('.sky-at');
+      assert.doesNotMatch(at, latin, `the next prayer's time: ${at}`);
+    }],
+    ['ar', '#quran', async (page) => {
+      await page.click('.q-list [data-surah="2"]');
+      await page.waitForSelector('.q-title p');
+      assert.doesNotMatch(await page.textContent('.q-title p'), latin, 'no transliteration under the Arabic name');
+    }],
+    ['ar', '#more', async (page) => {
+      const address = page.locator('[href$="/quran/"] small bdi');
+      assert.equal(await address.getAttribute('dir'), 'ltr');
+      assert.equal(await address.textContent(), 'farsel.example/quran/');
+      await page.click('[data-act="add"]');
+      await page.waitForSelector('.sheet-wrap.on form');
+      const time = await page.locator('.sheet [name="time"] option:checked');
+      assert.equal(await time.getAttribute('value'), '08:00');
+      assert.doesNotMatch(await time.textContent(), latin);
+      assert.match(await time.textContent(), /^8:00\s\S+$/);
+    }],
+  ];
+  for (const [lang, hash, check] of cases) {
+    const { ctx, page } = await openApp(browser, host, { hash, settings: { onboarded: true, lang, location: RIYADH } });
+    try {
+      await page.waitForSelector('#app[data-ready] #view > *');
+      await check(page);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('a language switch that cannot load its dictionary changes nothing, the city name included', async () => {
   const { ctx, page } = await openApp(browser, host, {
     routes: [[/\/i18n\/ar\.json$/, (route) => route.abort('internetdisconnected')]],

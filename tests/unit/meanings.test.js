@@ -76,7 +76,9 @@ test('the attribution line names the translator, and says when the meaning is in
   for (const [ui, code, line, fallback] of cases) {
     await i18n.setLang(ui);
     const html = meaningCredit(ui, code);
-    assert.ok(html.includes(line), `${ui}: ${html}`);
+    assert.ok(html.replace(/[\u2068\u2069]/g, '').includes(line), `${ui}: ${html}`);
+    // The name is its own direction's island, parenthesis and all.
+    assert.match(html, /\u2068[^\u2068\u2069]+\u2069<\/p>$/, ui);
     assert.equal(html.includes(i18n.t('quran.meaning_en')), fallback, ui);
   }
   await i18n.setLang('en');

@@ -110,6 +110,33 @@ test('statistics: the totals show on the website; the desktop host asks nothing 
   }
 });
 
+test('reminder times: every 5 minutes, written in the interface language with Latin digits, 08:00 chosen', async () => {
+  const options = () => [...parseHTML(`<select>${more.timeOptions()}</select>`).document.querySelectorAll('option')];
+  const cases = [
+    ['en', 'auto', '8:00 AM', '9:30 PM'],
+    ['ar', 'auto', '8:00 ص', '9:30 م'],
+    ['ur', 'auto', '8:00 صبح', '9:30 رات'],
+    ['de', 'auto', '8:00', '21:30'],
+    ['en', '24', '08:00', '21:30'],
+  ];
+  try {
+    for (const [code, hour12, eight, late] of cases) {
+      await i18n.setLang(code);
+      state.hour12 = hour12;
+      const opts = options();
+      assert.equal(opts.length, 288, code);
+      assert.deepEqual(opts.filter((o) => o.selected).map((o) => o.value), ['08:00'], code);
+      const label = (v) => opts.find((o) => o.value === v).textContent.replace(/\s/g, ' ');
+      assert.deepEqual([label('08:00'), label('21:30')], [eight, late], `${code} ${hour12}`);
+      if (code !== 'en') assert.ok(opts.every((o) => !/[A-Za-z]/.test(o.textContent)), code);
+    }
+    assert.deepEqual(options().slice(0, 3).map((o) => o.value), ['00:00', '00:05', '00:10']);
+  } finally {
+    state.hour12 = 'auto';
+    await i18n.setLang('en');
+  }
+});
+
 const api = (installed = false) => ({ isInstalled: () => installed });
 const acts = (html) => {
   const { document: d } = parseHTML(`<div>${html}</div>`);

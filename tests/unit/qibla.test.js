@@ -70,6 +70,7 @@ test('the dial follows absolute headings until the view is left', () => {
   assert.equal(needle.style.transform, 'rotate(119.0deg)');
   assert.equal(rose.style.transform, 'rotate(0.0deg)');
   assert.equal(status.textContent, 'qibla.static');
+  assert.equal(root.querySelector('.dial-n').textContent, 'qibla.north', 'north in the interface language, not a Latin N');
 
   const turn = (props, type = 'deviceorientationabsolute') => win.dispatchEvent(Object.assign(new Event(type), props));
   turn({ absolute: true, alpha: 360 });

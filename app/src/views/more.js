@@ -52,9 +52,12 @@ function row(act, icon, label, value, { id = '', attrs = '' } = {}) {
     `<span class="row-main"><b>${esc(label)}</b><small${id ? ` id="${id}"` : ''}>${esc(value)}</small></span>${ICON.next}</button>`;
 }
 
-function linkRow(href, icon, label, value) {
+// `ltr` isolates a value that is always left to right (an address), which a
+// right-to-left line would otherwise turn into "/farsel.example/quran".
+function linkRow(href, icon, label, value, { ltr = false } = {}) {
+  const shown = ltr ? `<bdi dir="ltr">${esc(value)}</bdi>` : esc(value);
   return `<a class="row m-row" href="${esc(href)}" target="_blank" rel="noopener noreferrer">${icon}` +
-    `<span class="row-main"><b>${esc(label)}</b><small>${esc(value)}</small></span>${ICON.next}</a>`;
+    `<span class="row-main"><b>${esc(label)}</b><small>${shown}</small></span>${ICON.next}</a>`;
 }
 
 const group = (id, title, body) =>
@@ -153,7 +156,7 @@ function appGroup(api) {
     row('update', ICON.refresh, t('upd.check'), checking ? t('upd.checking') : versionLine(), { id: 'updLine', attrs: busy }) +
     (desktop || inAndroidWrapper() ? '' : linkRow(DOWNLOAD + 'apk', ICON.phone, t('app.get_android'), t('app.get_android_p'))) +
     (desktop ? '' : linkRow(DOWNLOAD + 'exe', ICON.download, t('app.get_windows'), t('app.get_windows_p'))) +
-    linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, '')) +
+    linkRow(ONLINE, ICON.globe, t('app.open_online'), ONLINE.replace(/^https?:\/\//, ''), { ltr: true }) +
     '</div>' +
     `<p class="m-stats" id="moreStats">${statsLine()}</p>`);
 }
@@ -363,13 +366,26 @@ function field(label, control, { group = '', hidden = false } = {}) {
     `<span class="lbl">${esc(t(label))}</span>${control}</label>`;
 }
 
+// The times a reminder can take, every 5 minutes, written as the rest of the
+// app writes times (the interface's language, Latin digits, its 12- or
+// 24-hour habit); the browser's own time field would follow the system's
+// locale instead ("08:00 AM" inside an Arabic page).
+export function timeOptions(chosen = '08:00') {
+  let html = '';
+  for (let m = 0; m < 24 * 60; m += 5) {
+    const value = `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`;
+    html += `<option value="${value}"${value === chosen ? ' selected' : ''}>${esc(fmtTime(Date.UTC(2000, 0, 1, 0, m), 'UTC'))}</option>`;
+  }
+  return html;
+}
+
 function openNewReminder(root, api) {
   const body = '<form class="m-form" novalidate>' +
     field('rem.f_title', `<input type="text" name="title" maxlength="60" required placeholder="${esc(t('rem.f_title_ph'))}" autocomplete="off">`) +
     field('rem.f_text', '<textarea name="text" rows="2" maxlength="240"></textarea>') +
     field('rem.f_when', '<select name="kind">' +
       KINDS.map(([k, key]) => `<option value="${k}">${esc(t(key))}</option>`).join('') + '</select>') +
-    field('rem.f_time', '<input type="time" name="time" value="08:00">', { group: 'fixed' }) +
+    field('rem.f_time', `<select name="time">${timeOptions()}</select>`, { group: 'fixed' }) +
     field('rem.f_every', '<input type="number" name="every" min="15" max="720" step="5" value="120" inputmode="numeric">', { group: 'interval', hidden: true }) +
     field('rem.f_prayer', '<select name="prayer">' +
       AFTER_PRAYERS.map((p) => `<option value="${p}">${esc(t(`prayer.${p}`))}</option>`).join('') + '</select>', { group: 'after_prayer', hidden: true }) +

@@ -77,7 +77,7 @@ function dial() {
   }
   return `<svg class="dial" viewBox="0 0 200 200" aria-hidden="true" focusable="false">
 <circle class="dial-rim" cx="100" cy="100" r="96"/>
-<g class="dial-rose">${ticks}<text class="dial-n" x="100" y="44" text-anchor="middle" dominant-baseline="central">N</text>
+<g class="dial-rose">${ticks}<text class="dial-n" x="100" y="44" text-anchor="middle" dominant-baseline="central">${esc(t('qibla.north'))}</text>
 <g class="dial-needle"><path class="needle" d="M100 30 L110 100 L100 92 L90 100 Z"/>
 <rect class="kaaba" x="91" y="8" width="18" height="18" rx="3"/><rect class="kaaba-band" x="91" y="14" width="18" height="3"/></g>
 </g>

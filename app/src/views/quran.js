@@ -230,7 +230,8 @@ function readerHtml() {
     '<header class="q-hd">' +
     `<button type="button" class="icon-btn" data-act="back" aria-label="${esc(t('common.back'))}">${ICON.back}</button>` +
     `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
-    `<p><bdi>${esc(s[2])}</bdi> · ${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
+    // The Latin name says nothing more to an Arabic reader than the heading above it.
+    `<p>${isAr() ? '' : `<bdi>${esc(s[2])}</bdi> · `}${esc(t('quran.verses', { n: fmtNum(s[3]) }))}</p></div>` +
     '<div class="q-fs">' +
     listenBtn() +
     `<button type="button" class="icon-btn sm" data-act="settings" aria-label="${esc(t('quran.settings'))}" title="${esc(t('quran.settings'))}">${ICON.sliders}</button>` +
@@ -282,7 +283,9 @@ export function meaningCredit(ui, code) {
   const m = MEANINGS[code];
   const parts = [];
   if (code !== ui) parts.push(t('quran.meaning_en'));
-  parts.push(t('quran.meaning_by', { name: m.translator }));
+  // Isolated, so a right-to-left line cannot pull the closing parenthesis of
+  // "Umm Muhammad (Saheeh International)" to its far end.
+  parts.push(t('quran.meaning_by', { name: `\u2068${m.translator}\u2069` }));
   return `<p class="q-credit" lang="${esc(ui)}" dir="auto">${esc(parts.join(' · '))}</p>`;
 }
 
