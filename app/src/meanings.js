@@ -92,8 +92,8 @@ export async function extrasFor(mode, ui, n) {
 export async function dhikrExtras(entry, ui) {
   if (!entry) return null;
   if (!entry.quran) {
-    const code = typeof entry[ui] === 'string' ? ui : FALLBACK;
-    return { tr: entry.tr, mn: entry[code], code };
+    const code = typeof entry.mn[ui] === 'string' ? ui : FALLBACK;
+    return { tr: entry.tr, mn: entry.mn[code], code };
   }
   const code = meaningLang(ui);
   const { parts, basmala } = entry.quran;

@@ -33,7 +33,7 @@ test('every remembrance has a transliteration and an English meaning; ours say s
     assert.ok(m, id);
     if (m.quran) continue;
     assert.equal(m.by, OURS, id);
-    for (const k of ['tr', 'en']) assert.ok(typeof m[k] === 'string' && m[k].trim().length > 2, `${id} ${k}`);
+    for (const [k, v] of [['tr', m.tr], ['en', m.mn.en]]) assert.ok(typeof v === 'string' && v.trim().length > 2, `${id} ${k}`);
     assert.doesNotMatch(m.tr, /[\u0600-\u06FF]/, `${id}: a transliteration holds no Arabic`);
   }
 });
@@ -71,6 +71,20 @@ test('Quranic passages name the same verses as their Arabic, and take the packag
 
 test('a remembrance of ours shows the interface language\'s meaning where given, else English', async () => {
   const m = ADHKAR.s4;
-  assert.deepEqual(await dhikrExtras(m, 'fr'), { tr: m.tr, mn: m.fr, code: 'fr' });
-  for (const ui of ['en', 'de', 'ar', 'ur']) assert.deepEqual(await dhikrExtras(m, ui), { tr: m.tr, mn: m.en, code: 'en' }, ui);
+  // Turkish too: its code is not taken for the transliteration.
+  for (const ui of ['fr', 'id', 'tr', 'ur', 'bn']) {
+    assert.deepEqual(await dhikrExtras(m, ui), { tr: m.tr, mn: m.mn[ui], code: ui }, ui);
+    assert.notEqual(m.mn[ui], m.tr, ui);
+  }
+  for (const ui of ['en', 'de', 'ar', 'fa']) assert.deepEqual(await dhikrExtras(m, ui), { tr: m.tr, mn: m.mn.en, code: 'en' }, ui);
+});
+
+test('each remembrance of ours has its meaning in all six languages, each in its own script', () => {
+  const SCRIPT = { en: /^[\p{Script=Latin}\P{L}]+$/u, fr: /^[\p{Script=Latin}\P{L}]+$/u, id: /^[\p{Script=Latin}\P{L}]+$/u,
+    tr: /^[\p{Script=Latin}\P{L}]+$/u, ur: /^[\p{Script=Arabic}\P{L}]+$/u, bn: /^[\p{Script=Bengali}\P{L}]+$/u };
+  for (const [id, , m] of ALL) {
+    if (m.quran) continue;
+    assert.deepEqual(Object.keys(m.mn).sort(), Object.keys(SCRIPT).sort(), id);
+    for (const [code, re] of Object.entries(SCRIPT)) assert.match(m.mn[code], re, `${id} ${code}`);
+  }
 });
