@@ -16,13 +16,14 @@ const WINDOW = 5 * MIN;     // an alert this late still fires; later it is skipp
 const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : NaN);
 export const soundOf = (settings, key) => settings.sounds?.[key] || 'silent';
 
-// The title and text of a prayer's alert, here and in the Android schedule.
-export function prayerTexts(settings, key) {
+// The title and text of a prayer's alert, here and in the hosts' schedule
+// (which passes its own translator).
+export function prayerTexts(settings, key, tr = t) {
   const n = settings.location?.name;
   const city = n ? String(n) : '';
   return {
-    title: t('notify.prayer', { prayer: t(`prayer.${key}`) }),
-    body: city ? t('notify.prayer_in', { city }) : t('app.name'),
+    title: tr('notify.prayer', { prayer: tr(`prayer.${key}`) }),
+    body: city ? tr('notify.prayer_in', { city }) : tr('app.name'),
   };
 }
 
@@ -51,8 +52,8 @@ function prayerDue(settings, key, result, ms, day) {
   return { key: `p:${key}`, stamp, prayer: quiet ? null : key };
 }
 
-// The title of a "remind me N minutes before" alert, here and in the Android schedule.
-export const beforeTitle = (key, minutes) => t('remind.title', { prayer: t(`prayer.${key}`), n: minutes });
+// The title of a "remind me N minutes before" alert, here and in the hosts' schedule.
+export const beforeTitle = (key, minutes, tr = t) => tr('remind.title', { prayer: tr(`prayer.${key}`), n: minutes });
 
 // "Remind me N minutes before" a prayer: today's time, or tomorrow's fajr
 // once it is the next entry. Marked per prayer instant, like the prayer itself.

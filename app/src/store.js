@@ -59,6 +59,11 @@ export function defaults() {
     dhikr: { date: '', counts: {} },
     reminders: null,
     spoken: spokenSettings(null),
+    // Under the desktop host: the host keeps sounding the adhan once the
+    // window is closed, and starts at sign-in (only with the first on).
+    background: false,
+    startAtSignIn: false,
+    backgroundAsked: false, // the home view's one-time offer was answered
     fired: {},
   };
 }
@@ -151,6 +156,11 @@ function merge(stored) {
   if (rec.reminders !== null && !Array.isArray(rec.reminders)) rec.reminders = null;
   rec.spoken = spokenSettings(rec.spoken);
   if (typeof rec.quranReciter !== 'string' || !RECORDING.test(rec.quranReciter)) rec.quranReciter = '';
+  for (const f of ['background', 'startAtSignIn', 'backgroundAsked']) {
+    if (typeof rec[f] !== 'boolean') rec[f] = false;
+  }
+  // Starting at sign-in is only for a host that keeps running.
+  if (!rec.background) rec.startAtSignIn = false;
   return rec;
 }
 
@@ -404,6 +414,26 @@ export const deleteReminder = (id) => put('reminders', (state.reminders || []).f
 
 export function enableReminder(id, on) {
   put('reminders', (state.reminders || []).map((r) => (r?.id === id ? { ...r, isEnabled: on } : r)));
+}
+
+// Keeping the adhan with the window closed; without it the host has no
+// reason to start at sign-in, so that choice goes too. A choice made in the
+// settings answers the home view's offer as well.
+export function setBackground(on) {
+  state.background = !!on;
+  if (!on) state.startAtSignIn = false;
+  state.backgroundAsked = true;
+  save();
+}
+
+export function setStartAtSignIn(on) {
+  if (state.background) put('startAtSignIn', !!on);
+}
+
+// The home view's offer, answered once for good: "not now" changes nothing else.
+export function answerBackgroundOffer(on) {
+  if (on) setBackground(true);
+  else put('backgroundAsked', true);
 }
 
 export const setSpoken = (patch) => put('spoken', { ...state.spoken, ...patch });

@@ -352,6 +352,36 @@ describe('Android schedule', () => {
     });
   }
 
+  // The Android wrapper and the desktop host take the same list: the builder
+  // must see only what it is given, never the shared record or the language.
+  test('the builder is a function of the settings, the moment and the translator', () => {
+    const settings = {
+      ...state,
+      location: { ...RIYADH, name: '' },
+      sounds: { ...state.sounds, fajr: 'adhan-haram-makki', sunrise: 'chime' },
+      remindBefore: Object.fromEntries(PRAYERS.map((p) => [p, 0])),
+    };
+    const tr = (key, vars) => [key, ...Object.values(vars || {})].join('|');
+    const shared = state.location;
+    state.location = null;
+    try {
+      const list = N.adhanSchedule(settings, EARLY, tr);
+      assert.equal(list.length, 40);
+      assert.deepEqual(list[0], {
+        at: compute(settings, EARLY).times.fajr.getTime(), id: 'fajr', title: 'notify.prayer|prayer.fajr',
+        body: 'app.name', sound: 'audio/haram-makki.mp3', stop: 'adhan.stop',
+      });
+      assert.equal(list[1].id, 'sunrise');
+      assert.equal(list[1].sound, 'chime');
+      // Later the same day only what is still ahead remains.
+      const noon = new Date(compute(settings, EARLY).times.dhuhr.getTime());
+      assert.deepEqual(N.adhanSchedule(settings, noon, tr).slice(0, 2).map((e) => e.id), ['asr', 'maghrib']);
+      assert.deepEqual(N.adhanSchedule({ ...settings, location: null }, EARLY, tr), []);
+    } finally {
+      state.location = shared;
+    }
+  });
+
   test('no location sends an empty schedule; a throwing wrapper counts as sent', () => {
     state.location = null;
     N.syncNative(true);

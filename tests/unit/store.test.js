@@ -112,6 +112,38 @@ test('reminders before a prayer: off by default, a stored value off the list tur
   assert.deepEqual((await fresh({ farsel_v2: { remindBefore: 'soon' } })).state.remindBefore, Object.fromEntries(SIX.map((p) => [p, 0])));
 });
 
+test('keeping the adhan with the window closed: off by default, repaired on load, start at sign-in only with it', async (t) => {
+  // The updates' writes happen here, not in a later case's fresh storage.
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const pick = (st) => [st.background, st.startAtSignIn, st.backgroundAsked];
+  const cases = [
+    // stored, read back (background, startAtSignIn, backgroundAsked)
+    [{}, [false, false, false]],
+    [{ background: true, startAtSignIn: true, backgroundAsked: true }, [true, true, true]],
+    [{ background: false, startAtSignIn: true }, [false, false, false]],
+    [{ background: 'yes', startAtSignIn: 1, backgroundAsked: null }, [false, false, false]],
+  ];
+  for (const [stored, want] of cases) {
+    assert.deepEqual(pick((await fresh({ farsel_v2: stored })).state), want, JSON.stringify(stored));
+  }
+
+  const S = await fresh();
+  S.answerBackgroundOffer(false);
+  assert.deepEqual(pick(S.state), [false, false, true], '"not now" answers the offer and changes nothing else');
+  S.setStartAtSignIn(true);
+  assert.equal(S.state.startAtSignIn, false, 'no start at sign-in without background mode');
+  S.answerBackgroundOffer(true);
+  S.setStartAtSignIn(true);
+  assert.deepEqual(pick(S.state), [true, true, true]);
+  S.setBackground(false);
+  assert.deepEqual(pick(S.state), [false, false, true], 'turning it off takes start at sign-in along');
+
+  const T = await fresh();
+  T.setBackground(true);
+  assert.equal(T.state.backgroundAsked, true, 'a choice in the settings answers the offer too');
+  t.mock.timers.tick(200);
+});
+
 test('unreadable or foreign stored data counts as nothing stored', async () => {
   for (const bad of ['{not json', '42', '"text"', '[1,2]', 'null']) {
     const { state } = await fresh({ farsel_v2: bad, farsel_legacy_settings: { theme: 'light' } });
