@@ -22,6 +22,7 @@ const MODULES = [
   'data/tz.js',
   'alerts.js',
   'compass.js',
+  'desktop-host.js',
   'fx.js',
   'geo.js',
   'host-kind.js',

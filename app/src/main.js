@@ -66,12 +66,12 @@ async function loadView(id) {
 // The shared modules, the alerts (due ones fire right after the drawing) and
 // the view the address asks for.
 async function loadFirst(id) {
-  const [store, i18n, ui, geo, cities, alerts, native, sound] = await Promise.all([
+  const [store, i18n, ui, geo, cities, alerts, native, desktop, sound] = await Promise.all([
     import('./store.js'), import('./i18n.js'), import('./ui.js'),
     import('./geo.js'), import('./data/cities.js'), import('./alerts.js'), import('./native.js'),
-    import('./sound.js'), loadView(id),
+    import('./desktop-host.js'), import('./sound.js'), loadView(id),
   ]);
-  M = { store, i18n, ui, geo, cities, alerts, native, sound };
+  M = { store, i18n, ui, geo, cities, alerts, native, desktop, sound };
 }
 
 function loadRest() {
@@ -371,6 +371,7 @@ async function boot() {
   safe(() => alerts.tick());
   safe(() => native.syncNative(true));
   window.addEventListener('farsel-save', () => safe(() => native.syncNative()));
+  safe(() => M.desktop.start(every));
 
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState !== 'visible' || !view) return;
@@ -422,6 +423,8 @@ async function purgeAndReload() {
 function failed(err) {
   console.error(err);
   timers.forEach(clearInterval);
+  // A page that failed sounds nothing: the desktop host must not count on it.
+  safe(() => M?.desktop?.beat(false));
   view = null;
   let tried;
   try { tried = sessionStorage.getItem('farsel-fix') === '1'; } catch { tried = true; }
