@@ -217,3 +217,44 @@ test('switching spoken remembrance on with no phrase chosen chooses the first ph
   }
   assert.deepEqual([state.spoken.on, state.spoken.ids], [true, [LIST[2].id]]);
 });
+
+test('keeping the adhan with the window closed: two switches under the desktop host only, the second only with the first', () => {
+  const root = document.createElement('main');
+  document.body.appendChild(root);
+  globalThis.fetch = fetchStub(() => jsonResponse({}, 404));
+  const cases = [
+    ['website', 'farsel.example', false, false],
+    ['Android wrapper on the loopback address', '127.0.0.1', true, false],
+    ['desktop host', '127.0.0.1', false, true],
+  ];
+  for (const [what, hostname, android, shown] of cases) {
+    globalThis.location.hostname = hostname;
+    if (android) globalThis.Android = {};
+    try {
+      more.render(root, api());
+      assert.equal(root.querySelectorAll('[data-set="background"], [data-set="startAtSignIn"]').length, shown ? 2 : 0, what);
+    } finally {
+      delete globalThis.Android;
+    }
+  }
+  try {
+    const box = (name) => root.querySelector(`[data-set="${name}"]`);
+    // Each change, then the page as drawn afresh.
+    const flip = (name, on) => {
+      box(name).checked = on;
+      root.onchange({ target: box(name) });
+      more.render(root, api());
+    };
+    const seen = () => [state.background, state.startAtSignIn, box('startAtSignIn').hasAttribute('disabled'), box('startAtSignIn').hasAttribute('checked')];
+    assert.deepEqual(seen(), [false, false, true, false]);
+    assert.equal(box('background').getAttribute('aria-label'), EN['bg.keep']);
+    flip('background', true);
+    assert.deepEqual(seen(), [true, false, false, false]);
+    flip('startAtSignIn', true);
+    assert.deepEqual(seen(), [true, true, false, true]);
+    flip('background', false);
+    assert.deepEqual(seen(), [false, false, true, false], 'off again takes the start at sign-in along');
+  } finally {
+    globalThis.location.hostname = 'farsel.example';
+  }
+});

@@ -1,7 +1,7 @@
 // Home: the place, today's dates, the sky panel with the day's arc and the
 // countdown to the next prayer, the six times with their alert sounds, the
 // method in use and the shortcut cards.
-import { state, PRAYERS } from '../store.js';
+import { state, PRAYERS, answerBackgroundOffer } from '../store.js';
 import {
   t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
@@ -10,6 +10,7 @@ import { beganAt, ramadanAt, isJumuah, hijriDayNow, noonUTC } from '../timetable
 import { esc, $, ICON, haptic } from '../ui.js';
 import { pickSound, soundLabel } from '../sound-sheet.js';
 import { quickCard } from '../fx.js';
+import { onDesktopHost } from '../host-kind.js';
 import JUZ from '../data/juz.js';
 
 export const PHASE = {
@@ -181,6 +182,17 @@ function methodCard() {
     `<small>${esc(t('calc.method') + auto)}</small><b>${esc(t(`method.${activeMethod(state)}`))}</b></span>${ICON.next}</button>`;
 }
 
+// Offered once under the desktop host while some prayer sounds: keep the
+// adhan with the window closed. An answer here or in More ends the offer.
+function backgroundOffer() {
+  if (!onDesktopHost() || state.backgroundAsked || state.background) return '';
+  if (!PRAYERS.some((p) => (state.sounds?.[p] || 'silent') !== 'silent')) return '';
+  return '<section class="card bg-offer" aria-labelledby="bgOffer">' +
+    `<h2 id="bgOffer">${esc(t('bg.offer'))}</h2><p>${esc(t('bg.offer_p'))}</p><div class="bg-offer-acts">` +
+    `<button type="button" class="btn primary" data-act="bg-on">${esc(t('bg.offer_yes'))}</button>` +
+    `<button type="button" class="btn" data-act="bg-off">${esc(t('bg.offer_no'))}</button></div></section>`;
+}
+
 function onClick(e, root, api) {
   const el = e.target.closest('[data-act],[data-go],[data-sound]');
   if (!el || !root.contains(el)) return;
@@ -199,6 +211,11 @@ function onClick(e, root, api) {
   else if (act === 'gps') api.useGps();
   else if (act === 'calc') api.openCalc();
   else if (act === 'listen') import('../listen.js').then((m) => m.open()).catch(() => {});
+  else if (act === 'bg-on' || act === 'bg-off') {
+    answerBackgroundOffer(act === 'bg-on');
+    haptic();
+    render(root, api);
+  }
 }
 
 export function render(root, api) {
@@ -240,6 +257,7 @@ export function render(root, api) {
     (lines.fast ? ramadanBox(lines.fast, now, tz) : '') +
     '</section>' +
     table(last, now) +
+    backgroundOffer() +
     methodCard() +
     shortcuts(now);
   cdText = $('.countdown', root)?.firstChild || null;

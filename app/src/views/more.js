@@ -3,6 +3,7 @@
 // radio, update, downloads) and the about section with the data reset.
 import {
   state, resetAll, adoptReminders, addReminder, deleteReminder, enableReminder, setHaptics, setTheme, setSpoken,
+  setBackground, setStartAtSignIn,
 } from '../store.js';
 import { t, fmtNum, fmtTime, countryName, lang, LANGS } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, sheet, ask } from '../ui.js';
@@ -110,6 +111,18 @@ function placeLine() {
   return text || t('loc.set');
 }
 
+// Under the desktop host only: the host keeps sounding the adhan with the
+// window closed, and may start with the system (only with the first on).
+function backgroundRows() {
+  if (!onDesktopHost()) return '';
+  const on = state.background === true;
+  const line = (icon, label, value, sw) => `<div class="row m-row">${icon}<span class="row-main"><b>${esc(label)}</b>` +
+    `<small>${esc(value)}</small></span>${sw}</div>`;
+  return line(ICON.bell, t('bg.keep'), t('bg.keep_p'), SW('data-set="background"', on, t('bg.keep'))) +
+    line(ICON.clock, t('bg.start'), t('bg.start_p'),
+      SW(`data-set="startAtSignIn"${on ? '' : ' disabled'}`, on && state.startAtSignIn === true, t('bg.start')));
+}
+
 function settingsGroup() {
   const own = LANGS.find((l) => l.code === lang());
   const theme = ['system', 'light', 'dark'].includes(state.theme) ? state.theme : 'system';
@@ -119,6 +132,7 @@ function settingsGroup() {
     row('loc', ICON.pin, t('loc.title'), placeLine()) +
     row('calc', ICON.sliders, t('calc.title'), t(`method.${activeMethod(state)}`)) +
     row('sound', ICON.sound, t('sound.all'), soundLabel(state.sounds?.dhuhr || 'silent')) +
+    backgroundRows() +
     row('theme', ICON.sun, t('set.theme'), t(`set.theme_${theme}`)) +
     // A computer does not vibrate.
     (onDesktopHost() ? '' : `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
@@ -310,6 +324,13 @@ function onChange(e, root, api) {
     haptic();
   } else if (el.dataset.set === 'haptics') {
     setHaptics(el.checked);
+    haptic();
+  } else if (el.dataset.set === 'background') {
+    setBackground(el.checked);
+    haptic();
+    render(root, api);
+  } else if (el.dataset.set === 'startAtSignIn') {
+    setStartAtSignIn(el.checked);
     haptic();
   } else if (el.dataset.set === 'spoken') {
     const cfg = spoken.setOn(el.checked);
