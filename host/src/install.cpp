@@ -12,9 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kName = "فارسل";
-constexpr const char* kTitle = "فارسل - Farsel";
-constexpr const char* kKey = "HKCU:\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp";
+// The registration key below HKEY_CURRENT_USER.
+constexpr const char* kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FarselApp";
 
 // Lexical cleaning: repeated separators and "." elements dropped, ".."
 // resolved against the element before it (never above a root), every
@@ -56,39 +55,28 @@ std::string cleanPath(std::string_view p) {
   return out.empty() ? "." : out;
 }
 
-std::string valueOf(const std::vector<std::pair<std::string, std::string>>& vars, const std::string& name) {
-  for (const auto& [k, v] : vars)
-    if (k == name) return v;
-  return "";
-}
-
-// The shortcuts and the registration, from the six named texts.
+// The shortcuts and the registration.
 Status registerInstalled() {
-  const auto vars = psEnv();
-  const std::string exe = valueOf(vars, "FARSEL_EXE"), dir = valueOf(vars, "FARSEL_DIR");
-  if (Status st = plat::writeShortcuts(valueOf(vars, "FARSEL_NAME"), {exe, dir, exe, "Farsel", 0}); !st.ok())
-    return st;
-  std::string key = valueOf(vars, "FARSEL_KEY");
-  key = key.substr(key.find('\\') + 1);  // the registry functions name the hive apart
-  return plat::writeUserKey(key, {
-                                     {"DisplayName", valueOf(vars, "FARSEL_TITLE")},
-                                     {"DisplayIcon", exe + ",0"},
-                                     {"DisplayVersion", valueOf(vars, "FARSEL_VER")},
-                                     {"Publisher", "Velmora"},
-                                     {"URLInfoAbout", downloadPage()},
-                                     {"InstallLocation", dir},
-                                     {"UninstallString", "\"" + exe + "\" --uninstall"},
-                                     {"NoModify", "", 1, true},
-                                     {"NoRepair", "", 1, true},
-                                     {"EstimatedSize", "", 12500, true},
-                                 });
+  const InstallNames n = installNames();
+  if (Status st = plat::writeShortcuts(n.shortcut, {n.exe, n.dir, n.exe, "Farsel", 0}); !st.ok()) return st;
+  return plat::writeUserKey(n.key, {
+                                       {"DisplayName", n.title},
+                                       {"DisplayIcon", n.exe + ",0"},
+                                       {"DisplayVersion", n.version},
+                                       {"Publisher", "Velmora"},
+                                       {"URLInfoAbout", downloadPage()},
+                                       {"InstallLocation", n.dir},
+                                       {"UninstallString", "\"" + n.exe + "\" --uninstall"},
+                                       {"NoModify", "", 1, true},
+                                       {"NoRepair", "", 1, true},
+                                       {"EstimatedSize", "", 12500, true},
+                                   });
 }
 
 void unregister() {
-  const auto vars = psEnv();
-  plat::removeShortcuts(valueOf(vars, "FARSEL_NAME"));
-  std::string key = valueOf(vars, "FARSEL_KEY");
-  plat::removeUserKey(key.substr(key.find('\\') + 1));
+  const InstallNames n = installNames();
+  plat::removeShortcuts(n.shortcut);
+  plat::removeUserKey(n.key);
 }
 
 }  // namespace
@@ -104,12 +92,7 @@ std::string installedExe() { return plat::join(installDir(), "FarselApp.exe"); }
 
 bool isInstalledCopy(const std::string& self) { return plat::equalFold(cleanPath(self), cleanPath(installedExe())); }
 
-std::vector<std::pair<std::string, std::string>> psEnv() {
-  return {
-      {"FARSEL_NAME", kName},          {"FARSEL_TITLE", kTitle},       {"FARSEL_VER", kHostVersion},
-      {"FARSEL_KEY", kKey},            {"FARSEL_EXE", installedExe()}, {"FARSEL_DIR", installDir()},
-  };
-}
+InstallNames installNames() { return {"فارسل", "فارسل - Farsel", kHostVersion, kKey, installedExe(), installDir()}; }
 
 Status copyFile(const std::string& source, const std::string& target) {
   const std::string next = target + ".new";

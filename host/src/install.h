@@ -25,8 +25,16 @@ bool isInstalledCopy(const std::string& self);
 // system's own, which the warning shows on a line of its own.
 Status copyFile(const std::string& source, const std::string& target);
 
-// The six named texts of the shortcuts and the registration.
-std::vector<std::pair<std::string, std::string>> psEnv();
+// What the shortcuts and the registration are made of.
+struct InstallNames {
+  std::string shortcut;  // the shortcut files' name, without ".lnk"
+  std::string title;     // the name in the list of installed apps
+  std::string version;
+  std::string key;  // the registration key, below HKEY_CURRENT_USER
+  std::string exe;  // the installed executable
+  std::string dir;  // the install folder
+};
+InstallNames installNames();
 
 // What the install flow needs from the world around it. Tests answer the
 // questions themselves and watch what would be started.
