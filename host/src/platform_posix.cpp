@@ -25,13 +25,47 @@
 #include <cwctype>
 #include <filesystem>
 #include <locale.h>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
 namespace plat {
 namespace {
+
+// One open file descriptor, closed when it goes (or by close(), which says
+// whether the system took the last writes).
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openFile(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
+
+// A shared library loaded with dlopen, unloaded when it goes.
+struct LibraryCloser {
+  void operator()(void* lib) const { dlclose(lib); }
+};
+using Library = std::unique_ptr<void, LibraryCloser>;
 
 bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
 
@@ -61,15 +95,17 @@ pid_t spawn(const std::string& exe, const std::vector<std::string>& args,
   }
   for (auto& x : extra) envp.push_back(x.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
+  struct FileActions {
+    posix_spawn_file_actions_t fa;
+    FileActions() { posix_spawn_file_actions_init(&fa); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&fa); }
+  } actions;
   if (!keepOutput) {
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions.fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions.fa, 2, "/dev/null", O_WRONLY, 0);
   }
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions.fa, nullptr, argv.data(), envp.data());
   return rc == 0 ? pid : -1;
 }
 
@@ -145,22 +181,18 @@ std::string join(const std::string& a, const std::string& b) {
 std::string nativeName(std::string_view name) { return std::string(name); }
 
 Status mapFile(const std::string& path, std::shared_ptr<const std::string_view>& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return Status::fail("open " + path + ": " + std::strerror(errno));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd) return Status::fail("open " + path + ": " + std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Status::fail("open " + path + ": not a plain file");
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Status::fail("open " + path + ": not a plain file");
   const auto size = static_cast<std::size_t>(st.st_size);
   if (size == 0) {
-    ::close(fd);
     out = std::make_shared<const std::string_view>();
     return {};
   }
-  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  // The mapping outlives the descriptor.
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd.get(), 0);
   const int err = errno;
-  ::close(fd);
   if (p == MAP_FAILED) return Status::fail("map " + path + ": " + std::strerror(err));
   out = std::shared_ptr<const std::string_view>(new std::string_view(static_cast<const char*>(p), size),
                                                 [](const std::string_view* v) {
@@ -238,11 +270,10 @@ std::string runningDir() { return join(dataDir(), "running"); }
 // The start time of `pid` as /proc gives it; "" when it has ended (a
 // zombie, waiting for its parent to collect it, has ended too).
 std::string startTimeOf(pid_t pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  const File f = openFile("/proc/" + std::to_string(pid) + "/stat", "r");
   if (!f) return "";
   char buf[1024];
-  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f.get());
   std::string_view stat(buf, n);
   // The command name in parentheses may hold blanks: fields count from the
   // last ")": state is field 3, the start time field 22.
@@ -293,10 +324,7 @@ void watchQuit(std::function<void()> onQuit) {
   std::error_code ec;
   std::filesystem::create_directories(runningDir(), ec);
   const std::string me = startTimeOf(::getpid());
-  std::FILE* f = std::fopen(join(runningDir(), std::to_string(::getpid())).c_str(), "w");
-  if (!f) return;
-  std::fputs(me.c_str(), f);
-  std::fclose(f);
+  if (const File f = openFile(join(runningDir(), std::to_string(::getpid())), "w")) std::fputs(me.c_str(), f.get());
 }
 
 QuitResult requestQuit(std::chrono::milliseconds limit) {
@@ -308,10 +336,9 @@ QuitResult requestQuit(std::chrono::milliseconds limit) {
     const std::string name = it->path().filename().string(), path = it->path().string();
     const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
     std::string recorded;
-    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+    if (const File f = openFile(path, "r")) {
       char buf[64] = {0};
-      if (std::fgets(buf, sizeof buf, f)) recorded = buf;
-      std::fclose(f);
+      if (std::fgets(buf, sizeof buf, f.get())) recorded = buf;
     }
     if (pid <= 0 || pid == ::getpid() || std::to_string(pid) != name || recorded.empty() ||
         startTimeOf(pid) != recorded) {
@@ -445,7 +472,7 @@ std::size_t onHeader(char* p, std::size_t size, std::size_t n, void* ud) {
 namespace {
 
 struct Curl {
-  void* lib = nullptr;
+  Library lib;
   int users = 0;
   decltype(&curl_global_init) global_init;
   decltype(&curl_global_cleanup) global_cleanup;
@@ -458,19 +485,21 @@ struct Curl {
 };
 
 std::mutex curlMu;
-Curl curl;
+// Never destroyed: a transfer on a detached thread may still be running
+// while the process ends.
+Curl& curl = *new Curl;
 std::string curlLoadError;  // the loader's text of the last failed load
 
 template <class F>
 bool sym(F& f, const char* name) {
-  f = reinterpret_cast<F>(dlsym(curl.lib, name));
+  f = reinterpret_cast<F>(dlsym(curl.lib.get(), name));
   return f != nullptr;
 }
 
 bool curlAcquire() {
   std::lock_guard lock(curlMu);
   if (curl.users++ > 0) return true;
-  curl.lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  curl.lib.reset(dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL));
   // dlerror() reports once and then answers NULL.
   if (!curl.lib) {
     const char* e = dlerror();
@@ -482,11 +511,8 @@ bool curlAcquire() {
       sym(curl.easy_cleanup, "curl_easy_cleanup") && sym(curl.easy_strerror, "curl_easy_strerror") &&
       curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
     return true;
-  if (curl.lib) {
-    curlLoadError = "libcurl.so.4 lacks a function or failed to start";
-    dlclose(curl.lib);
-  }
-  curl.lib = nullptr;
+  if (curl.lib) curlLoadError = "libcurl.so.4 lacks a function or failed to start";
+  curl.lib.reset();
   curl.users = 0;
   return false;
 }
@@ -495,8 +521,7 @@ void curlRelease() {
   std::lock_guard lock(curlMu);
   if (curl.users == 0 || --curl.users > 0) return;
   curl.global_cleanup();
-  dlclose(curl.lib);
-  curl.lib = nullptr;
+  curl.lib.reset();
 }
 
 }  // namespace
@@ -514,7 +539,8 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
     r.err = "libcurl unavailable: " + curlLoadError;
     return r;
   }
-  CURL* c = curl.easy_init();
+  const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> easy(curl.easy_init(), curl.easy_cleanup);
+  CURL* c = easy.get();
   if (!c) {
     r.err = "out of memory";
     return r;
@@ -534,7 +560,6 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   CURLcode rc = curl.easy_perform(c);
   long code = 0;
   curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-  curl.easy_cleanup(c);
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.cut)) {
     r.err = errbuf[0] ? errbuf : curl.easy_strerror(rc);
     return r;
@@ -554,11 +579,10 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
 std::string sha256hex(const std::vector<std::string_view>& parts) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  for (auto p : parts) EVP_DigestUpdate(ctx, p.data(), p.size());
-  EVP_DigestFinal_ex(ctx, md, &len);
-  EVP_MD_CTX_free(ctx);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+  for (auto p : parts) EVP_DigestUpdate(ctx.get(), p.data(), p.size());
+  EVP_DigestFinal_ex(ctx.get(), md, &len);
   static const char* hex = "0123456789abcdef";
   std::string out;
   for (unsigned i = 0; i < len; ++i) {
@@ -570,35 +594,26 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
 
 Status writeFileSynced(const std::string& path, std::string_view data) {
   // A link planted in the store is never followed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return Status::fail("open " + path + ": " + std::strerror(errno));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (!fd) return Status::fail("open " + path + ": " + std::strerror(errno));
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd.get(), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Status e = Status::fail("write " + path + ": " + std::strerror(errno));
-      ::close(fd);
-      return e;
+      return Status::fail("write " + path + ": " + std::strerror(errno));
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    Status e = Status::fail("sync " + path + ": " + std::strerror(errno));
-    ::close(fd);
-    return e;
-  }
-  if (::close(fd) != 0) return Status::fail("close " + path + ": " + std::strerror(errno));
+  if (::fsync(fd.get()) != 0) return Status::fail("sync " + path + ": " + std::strerror(errno));
+  if (!fd.close()) return Status::fail("close " + path + ": " + std::strerror(errno));
   return {};
 }
 
 void syncDir(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  if (const Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); fd) ::fsync(fd.get());
 }
 
 std::error_code renameOver(const std::string& from, const std::string& to) {

@@ -14,8 +14,12 @@
 #include <mutex>
 #include <thread>
 
+#include "handles_windows.h"
+
 namespace plat {
 namespace {
+
+using win::Handle;
 
 std::wstring wide(const std::string& s) {
   if (s.empty()) return L"";
@@ -36,12 +40,12 @@ std::string utf8(const std::wstring& w) {
 // The system's text for an error code, from `module` when given, formatted
 // through the wide-character API so that it survives any code page.
 std::string formatError(DWORD code, HMODULE module = nullptr) {
-  wchar_t* msg = nullptr;
+  wchar_t* raw = nullptr;
   DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                 (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
-  DWORD n = FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
-  std::string s = n ? utf8(std::wstring(msg, n)) : "error " + std::to_string(code);
-  if (msg) LocalFree(msg);
+  DWORD n = FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
+  const win::LocalBuffer<wchar_t> msg(raw);
+  std::string s = n ? utf8(std::wstring(msg.get(), n)) : "error " + std::to_string(code);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
   return s;
 }
@@ -76,8 +80,10 @@ std::wstring systemDir() {
 // This process's environment with `vars` set, as a block for CreateProcessW.
 std::wstring environmentWith(const std::vector<std::pair<std::string, std::string>>& vars) {
   std::wstring block;
-  if (wchar_t* env = GetEnvironmentStringsW()) {
-    for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
+  const std::unique_ptr<wchar_t, decltype(&FreeEnvironmentStringsW)> env(GetEnvironmentStringsW(),
+                                                                         &FreeEnvironmentStringsW);
+  if (env) {
+    for (const wchar_t* e = env.get(); *e; e += wcslen(e) + 1) {
       std::wstring entry(e);
       bool replaced = false;
       for (const auto& [k, v] : vars) {
@@ -87,7 +93,6 @@ std::wstring environmentWith(const std::vector<std::pair<std::string, std::strin
       }
       if (!replaced) block += entry + L'\0';
     }
-    FreeEnvironmentStringsW(env);
   }
   for (const auto& [k, v] : vars) block += wide(k) + L"=" + wide(v) + L'\0';
   return block + L'\0';
@@ -95,7 +100,7 @@ std::wstring environmentWith(const std::vector<std::pair<std::string, std::strin
 
 // Starts a process from a command line that is passed on exactly as given.
 // `hidden` asks for no window at all (consoles included).
-HANDLE startRaw(const std::wstring& app, std::wstring cmd, bool hidden, const std::wstring* envBlock = nullptr,
+Handle startRaw(const std::wstring& app, std::wstring cmd, bool hidden, const std::wstring* envBlock = nullptr,
                 const wchar_t* workDir = nullptr) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -109,11 +114,11 @@ HANDLE startRaw(const std::wstring& app, std::wstring cmd, bool hidden, const st
   void* envp = envBlock ? const_cast<wchar_t*>(envBlock->c_str()) : nullptr;
   if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, envp, workDir, &si, &pi))
     return nullptr;
-  CloseHandle(pi.hThread);
-  return pi.hProcess;
+  Handle thread(pi.hThread);
+  return Handle(pi.hProcess);
 }
 
-HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args, bool hidden,
+Handle startProcess(const std::string& exe, const std::vector<std::string>& args, bool hidden,
                     const std::wstring* envBlock = nullptr) {
   std::wstring cmd = quoteArg(wide(exe));
   for (const auto& a : args) cmd += L" " + quoteArg(wide(a));
@@ -123,7 +128,9 @@ HANDLE startProcess(const std::string& exe, const std::vector<std::string>& args
 // The libraries of message boxes, shell links and the update client are
 // loaded on first use, from the system folder only: importing them would load
 // them (and under Wine start its window system) at every start, for a host
-// that mostly only serves.
+// that mostly only serves. They stay loaded for the life of the process: a
+// download given up at its deadline may still be inside WinHTTP as the
+// process ends.
 HMODULE systemLibrary(const wchar_t* name) {
   const std::wstring sys = systemDir();
   return sys.empty() ? nullptr : LoadLibraryW((sys + L"\\" + name).c_str());
@@ -196,13 +203,12 @@ const WinHttpApi& winHttp() {
 }
 
 std::string knownFolder(REFKNOWNFOLDERID id) {
-  wchar_t* path = nullptr;
-  std::string out;
   const ShellApi& api = shellApi();
-  if (!api.knownFolderPath || !api.taskMemFree) return out;
-  if (SUCCEEDED(api.knownFolderPath(id, 0, nullptr, &path))) out = utf8(path);
-  if (path) api.taskMemFree(path);
-  return out;
+  if (!api.knownFolderPath || !api.taskMemFree) return "";
+  wchar_t* raw = nullptr;
+  const HRESULT hr = api.knownFolderPath(id, 0, nullptr, &raw);
+  const std::unique_ptr<wchar_t, decltype(api.taskMemFree)> path(raw, api.taskMemFree);
+  return SUCCEEDED(hr) && path ? utf8(path.get()) : "";
 }
 
 const wchar_t* kCaption = L"\u0641\u0627\u0631\u0633\u0644";  // فارسل
@@ -242,12 +248,12 @@ std::string selfPath() {
   DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
   if (n == 0 || n >= buf.size()) return "";
   buf.resize(n);
-  HANDLE f = CreateFileW(buf.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return utf8(buf);
+  const Handle f = win::fileHandle(CreateFileW(buf.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return utf8(buf);
   std::wstring fin(32768, L'\0');
-  DWORD m = GetFinalPathNameByHandleW(f, fin.data(), static_cast<DWORD>(fin.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  CloseHandle(f);
+  DWORD m = GetFinalPathNameByHandleW(f.get(), fin.data(), static_cast<DWORD>(fin.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (m == 0 || m >= fin.size()) return utf8(buf);
   fin.resize(m);
   if (fin.starts_with(L"\\\\?\\UNC\\"))
@@ -288,29 +294,24 @@ std::string nativeName(std::string_view name) {
 
 Status mapFile(const std::string& path, std::shared_ptr<const std::string_view>& out) {
   // Deleting stays possible (the store removes old payloads), writing not.
-  HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + errorText(GetLastError()));
+  const Handle f = win::fileHandle(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!f) return Status::fail("open " + path + ": " + errorText(GetLastError()));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(f, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
-    CloseHandle(f);
+  if (!GetFileInformationByHandle(f.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
     return Status::fail("open " + path + ": not a plain file");
-  }
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   if (size == 0) {
-    CloseHandle(f);
     out = std::make_shared<const std::string_view>();
     return {};
   }
   // The view keeps the file and its mapping alive once both handles close.
-  HANDLE m = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  const DWORD mapErr = GetLastError();
-  CloseHandle(f);
-  if (!m) return Status::fail("map " + path + ": " + errorText(mapErr));
-  void* p = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+  const Handle m(CreateFileMappingW(f.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!m) return Status::fail("map " + path + ": " + errorText(GetLastError()));
+  void* p = MapViewOfFile(m.get(), FILE_MAP_READ, 0, 0, 0);
   const DWORD viewErr = GetLastError();
-  CloseHandle(m);
   if (!p) return Status::fail("map " + path + ": " + errorText(viewErr));
   out = std::shared_ptr<const std::string_view>(
       new std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(size)),
@@ -384,36 +385,28 @@ void watchQuit(std::function<void()> onQuit) {
 }
 
 QuitResult requestQuit(std::chrono::milliseconds limit) {
-  auto running = [] {
-    HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, kRunningName);
-    if (h) CloseHandle(h);
-    return h != nullptr;
-  };
+  auto running = [] { return Handle(OpenMutexW(SYNCHRONIZE, FALSE, kRunningName)) != nullptr; };
   QuitResult r;
   if (!running()) return r;
   r.asked = true;
-  HANDLE quit = OpenEventW(EVENT_MODIFY_STATE, FALSE, kQuitName);
-  if (quit) SetEvent(quit);
+  const Handle quit(OpenEventW(EVENT_MODIFY_STATE, FALSE, kQuitName));
+  if (quit) SetEvent(quit.get());
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while ((r.ended = !running()) == false && std::chrono::steady_clock::now() < deadline) Sleep(50);
   // A copy started from now on runs normally.
-  if (quit) ResetEvent(quit), CloseHandle(quit);
+  if (quit) ResetEvent(quit.get());
   return r;
 }
 
 bool runAndWait(const std::string& exe, const std::vector<std::string>& args) {
-  HANDLE h = startProcess(exe, args, false);
+  const Handle h = startProcess(exe, args, false);
   if (!h) return false;
-  WaitForSingleObject(h, INFINITE);
-  CloseHandle(h);
+  WaitForSingleObject(h.get(), INFINITE);
   return true;
 }
 
 bool startDetached(const std::string& exe, const std::vector<std::string>& args) {
-  HANDLE h = startProcess(exe, args, false);
-  if (!h) return false;
-  CloseHandle(h);
-  return true;
+  return startProcess(exe, args, false) != nullptr;
 }
 
 Child::~Child() { kill(); }
@@ -421,7 +414,7 @@ Child::~Child() { kill(); }
 bool Child::start(const std::string& exe, const std::vector<std::string>& args,
                   const std::vector<std::pair<std::string, std::string>>& vars) {
   std::wstring block = environmentWith(vars);
-  HANDLE h = startProcess(exe, args, true, &block);
+  HANDLE h = startProcess(exe, args, true, &block).release();
   handle_ = h ? reinterpret_cast<std::intptr_t>(h) : -1;
   return h != nullptr;
 }
@@ -434,12 +427,11 @@ void Child::kill() {
 
 int Child::wait() {
   if (handle_ == -1) return -1;
-  HANDLE h = reinterpret_cast<HANDLE>(handle_);
-  WaitForSingleObject(h, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(h, &code);
-  CloseHandle(h);
+  const Handle h(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
+  WaitForSingleObject(h.get(), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(h.get(), &code);
   return static_cast<int>(code);
 }
 
@@ -470,8 +462,7 @@ void removeFoldersLater(const std::vector<std::string>& folders) {
   // from the system folder so that its own working folder never keeps a
   // doomed folder alive.
   const std::wstring block = environmentWith(vars);
-  HANDLE h = startRaw(cmdExe, quoteArg(cmdExe) + L" /q /c " + script, true, &block, sys.empty() ? nullptr : sys.c_str());
-  if (h) CloseHandle(h);
+  startRaw(cmdExe, quoteArg(cmdExe) + L" /q /c " + script, true, &block, sys.empty() ? nullptr : sys.c_str());
 }
 
 std::vector<std::string> shortcutPaths(const std::string& name) {
@@ -487,22 +478,37 @@ namespace {
 
 // One shell link written through the shell's own object, as Explorer reads it.
 Status saveShortcut(const std::string& path, const ShortcutFields& fields) {
-  IShellLinkW* link = nullptr;
+  IShellLinkW* rawLink = nullptr;
   HRESULT hr = shellApi().createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link));
+                                         reinterpret_cast<void**>(&rawLink));
   if (FAILED(hr)) return Status::fail("shell link: " + formatError(static_cast<DWORD>(hr)));
-  IPersistFile* file = nullptr;
+  const win::ComRef<IShellLinkW> link(rawLink);
+  IPersistFile* rawFile = nullptr;
   if (SUCCEEDED(hr)) hr = link->SetPath(wide(fields.target).c_str());
   if (SUCCEEDED(hr)) hr = link->SetWorkingDirectory(wide(fields.workDir).c_str());
   if (SUCCEEDED(hr)) hr = link->SetIconLocation(wide(fields.iconPath).c_str(), fields.iconIndex);
   if (SUCCEEDED(hr)) hr = link->SetDescription(wide(fields.description).c_str());
-  if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile));
+  const win::ComRef<IPersistFile> file(SUCCEEDED(hr) ? rawFile : nullptr);
   if (SUCCEEDED(hr)) hr = file->Save(wide(path).c_str(), TRUE);
-  if (file) file->Release();
-  link->Release();
   if (FAILED(hr)) return Status::fail(path + ": " + formatError(static_cast<DWORD>(hr)));
   return {};
 }
+
+// COM on the calling thread while this lives. A thread that already has it
+// (in either model) keeps it; each successful start is ended once.
+class ComApartment {
+ public:
+  ComApartment() : init_(shellApi().initializeCom(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(init_)) shellApi().uninitializeCom();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT init_;
+};
 
 }  // namespace
 
@@ -510,14 +516,11 @@ Status writeShortcuts(const std::string& name, const ShortcutFields& fields) {
   const ShellApi& api = shellApi();
   if (!api.initializeCom || !api.uninitializeCom || !api.createInstance)
     return Status::fail("shell link: " + formatError(ERROR_MOD_NOT_FOUND));
-  HRESULT init = api.initializeCom(nullptr, COINIT_APARTMENTTHREADED);
-  Status st;
-  for (const std::string& path : shortcutPaths(name)) {
-    if (!path.empty()) st = saveShortcut(path, fields);
-    if (!st.ok()) break;
-  }
-  if (SUCCEEDED(init)) api.uninitializeCom();
-  return st;
+  const ComApartment com;
+  for (const std::string& path : shortcutPaths(name))
+    if (!path.empty())
+      if (Status st = saveShortcut(path, fields); !st.ok()) return st;
+  return {};
 }
 
 void removeShortcuts(const std::string& name) {
@@ -526,26 +529,23 @@ void removeShortcuts(const std::string& name) {
 }
 
 Status writeUserKey(const std::string& subKey, const std::vector<RegValue>& values) {
-  HKEY key = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, wide(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  HKEY rawKey = nullptr;
+  LSTATUS rc =
+      RegCreateKeyExW(HKEY_CURRENT_USER, wide(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &rawKey, nullptr);
   if (rc != ERROR_SUCCESS) return Status::fail("HKCU\\" + subKey + ": " + formatError(static_cast<DWORD>(rc)));
-  Status st;
+  const win::RegKey key(rawKey);
   for (const auto& v : values) {
     if (v.isNumber) {
       DWORD n = v.number;
-      rc = RegSetValueExW(key, wide(v.name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
+      rc = RegSetValueExW(key.get(), wide(v.name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
     } else {
       std::wstring text = wide(v.text);
-      rc = RegSetValueExW(key, wide(v.name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+      rc = RegSetValueExW(key.get(), wide(v.name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
-    if (rc != ERROR_SUCCESS) {
-      st = Status::fail(v.name + ": " + formatError(static_cast<DWORD>(rc)));
-      break;
-    }
+    if (rc != ERROR_SUCCESS) return Status::fail(v.name + ": " + formatError(static_cast<DWORD>(rc)));
   }
-  RegCloseKey(key);
-  return st;
+  return {};
 }
 
 void removeUserKey(const std::string& subKey) {
@@ -557,7 +557,7 @@ void removeUserKey(const std::string& subKey) {
 void openDefault(const std::string& url) {
   const std::wstring sys = systemDir();
   std::string rundll = sys.empty() ? "rundll32.exe" : join(utf8(sys), "rundll32.exe");
-  if (HANDLE h = startProcess(rundll, {"url.dll,FileProtocolHandler", url}, true)) CloseHandle(h);
+  startProcess(rundll, {"url.dll,FileProtocolHandler", url}, true);
 }
 
 // One WinHTTP session serves every exchange of an update pass (its
@@ -710,23 +710,34 @@ HttpReply httpGet(const std::string& url, std::size_t maxBytes, int timeoutSec) 
   return std::move(x->reply);
 }
 
+namespace {
+
+struct AlgorithmCloser {
+  void operator()(BCRYPT_ALG_HANDLE a) const { BCryptCloseAlgorithmProvider(a, 0); }
+};
+struct HashDestroyer {
+  void operator()(BCRYPT_HASH_HANDLE h) const { BCryptDestroyHash(h); }
+};
+
+}  // namespace
+
 std::string sha256hex(const std::vector<std::string_view>& parts) {
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  BCRYPT_HASH_HANDLE h = nullptr;
   unsigned char md[32] = {0};
-  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0) {
-    if (BCryptCreateHash(alg, &h, nullptr, 0, nullptr, 0, 0) == 0) {
-      for (auto p : parts) {
-        // BCrypt takes at most 4 GiB per call.
-        for (std::size_t off = 0; off < p.size(); off += 1u << 30) {
-          ULONG n = static_cast<ULONG>(std::min<std::size_t>(p.size() - off, 1u << 30));
-          BCryptHashData(h, reinterpret_cast<PUCHAR>(const_cast<char*>(p.data() + off)), n, 0);
-        }
+  BCRYPT_ALG_HANDLE rawAlg = nullptr;
+  BCRYPT_HASH_HANDLE rawHash = nullptr;
+  const bool opened = BCryptOpenAlgorithmProvider(&rawAlg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0;
+  const std::unique_ptr<void, AlgorithmCloser> alg(opened ? rawAlg : nullptr);
+  const bool created = alg && BCryptCreateHash(alg.get(), &rawHash, nullptr, 0, nullptr, 0, 0) == 0;
+  const std::unique_ptr<void, HashDestroyer> hash(created ? rawHash : nullptr);
+  if (hash) {
+    for (auto p : parts) {
+      // BCrypt takes at most 4 GiB per call.
+      for (std::size_t off = 0; off < p.size(); off += 1u << 30) {
+        ULONG n = static_cast<ULONG>(std::min<std::size_t>(p.size() - off, 1u << 30));
+        BCryptHashData(hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(p.data() + off)), n, 0);
       }
-      BCryptFinishHash(h, md, sizeof md, 0);
-      BCryptDestroyHash(h);
     }
-    BCryptCloseAlgorithmProvider(alg, 0);
+    BCryptFinishHash(hash.get(), md, sizeof md, 0);
   }
   static const char* hex = "0123456789abcdef";
   std::string out;
@@ -738,24 +749,17 @@ std::string sha256hex(const std::vector<std::string_view>& parts) {
 }
 
 Status writeFileSynced(const std::string& path, std::string_view data) {
-  HANDLE f = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return Status::fail("open " + path + ": " + formatError(GetLastError()));
+  const Handle f = win::fileHandle(
+      CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return Status::fail("open " + path + ": " + formatError(GetLastError()));
   std::size_t off = 0;
   while (off < data.size()) {
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(data.size() - off, 1u << 30)), wrote = 0;
-    if (!WriteFile(f, data.data() + off, n, &wrote, nullptr)) {
-      Status e = Status::fail("write " + path + ": " + formatError(GetLastError()));
-      CloseHandle(f);
-      return e;
-    }
+    if (!WriteFile(f.get(), data.data() + off, n, &wrote, nullptr))
+      return Status::fail("write " + path + ": " + formatError(GetLastError()));
     off += wrote;
   }
-  if (!FlushFileBuffers(f)) {
-    Status e = Status::fail("sync " + path + ": " + formatError(GetLastError()));
-    CloseHandle(f);
-    return e;
-  }
-  CloseHandle(f);
+  if (!FlushFileBuffers(f.get())) return Status::fail("sync " + path + ": " + formatError(GetLastError()));
   return {};
 }
 
