@@ -24,7 +24,9 @@ let toastTimer = 0;
 
 const $ = sel => document.querySelector(sel);
 const tr = (key, vars) => translate(DICT, lang, key, vars);
-const num = n => digits(n, lang);
+// Inside the app the page writes numbers as the app does: Latin digits.
+let latinDigits = false;
+const num = n => digits(n, lang, latinDigits);
 const arabicScript = () => RTL.has(lang);
 const reciterName = r => (arabicScript() ? r.ar : LATIN[r.f] || r.f);
 const surahName = n => (arabicScript() ? SURAHS[n - 1].ar : SURAH_LATIN[n - 1]);
@@ -128,7 +130,7 @@ function renderReciters() {
     (!q || norm(r.ar).includes(q) || norm(LATIN[r.f] || r.f).includes(q)));
   $('#r-list').innerHTML = shown.length
     ? shown.map(r => {
-      const sub = r.m.length === 1 ? label(r.m[0]) : mushafsText(DICT, lang, r.m.length);
+      const sub = r.m.length === 1 ? label(r.m[0]) : mushafsText(DICT, lang, r.m.length, latinDigits);
       return `<button type="button" class="r-item" data-slug="${esc(r.f)}" aria-pressed="${r === sel}">` +
         `<span class="r-name">${esc(reciterName(r))}</span><span class="r-sub">${esc(sub)}</span></button>`;
     }).join('')
@@ -170,7 +172,7 @@ function tileHtml(r, m, n, done) {
     `aria-label="${esc(aria)}">` +
     `<span class="medal">${STAR}<b>${esc(num(n))}</b></span>` +
     `<span class="t-text"><span class="t-name">${esc(name)}</span>` +
-    `<span class="t-meta">${esc(ayatText(DICT, lang, s.verses))} · <bdi class="ltr">${surahFile(n)}</bdi></span></span>` +
+    `<span class="t-meta">${esc(ayatText(DICT, lang, s.verses, latinDigits))} · <bdi class="ltr">${surahFile(n)}</bdi></span></span>` +
     `<span class="t-ic">${done ? ICON_OK : ICON_DL}</span></a>`;
 }
 
@@ -319,7 +321,10 @@ function onClick(e) {
 
 function start() {
   const params = new URLSearchParams(location.search);
-  if (params.get('embed') === '1') document.documentElement.classList.add('embed');
+  if (params.get('embed') === '1') {
+    document.documentElement.classList.add('embed');
+    latinDigits = true;
+  }
   load();
   document.body.addEventListener('click', onClick);
   // A middle click opens the surah in a background tab: it counts as opened.

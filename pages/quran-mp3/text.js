@@ -29,9 +29,10 @@ export function norm(s) {
 }
 
 // Arabic-Indic digits for Arabic only; Persian and Urdu keep Latin digits.
-export function digits(n, lang) {
+// `latin` keeps Latin digits in Arabic too, as the app around the page does.
+export function digits(n, lang, latin = false) {
   const s = String(n);
-  return lang === 'ar' ? s.replace(/[0-9]/g, d => '٠١٢٣٤٥٦٧٨٩'[d]) : s;
+  return lang === 'ar' && !latin ? s.replace(/[0-9]/g, d => '٠١٢٣٤٥٦٧٨٩'[d]) : s;
 }
 
 export function fill(text, vars) {
@@ -47,18 +48,18 @@ export function translate(dict, lang, key, vars) {
 }
 
 // "7 verses"; in Arabic the plural noun up to ten, the singular above.
-export function ayatText(dict, lang, n) {
-  if (lang === 'ar') return `${digits(n, lang)} ${n > 10 ? 'آية' : 'آيات'}`;
-  return translate(dict, lang, 'ayat', { n: digits(n, lang) });
+export function ayatText(dict, lang, n, latin = false) {
+  if (lang === 'ar') return `${digits(n, lang, latin)} ${n > 10 ? 'آية' : 'آيات'}`;
+  return translate(dict, lang, 'ayat', { n: digits(n, lang, latin) });
 }
 
 // "3 recordings"; in Arabic the dual word for two.
-export function mushafsText(dict, lang, n) {
+export function mushafsText(dict, lang, n, latin = false) {
   if (lang === 'ar') {
     if (n === 2) return 'مصحفان';
-    return `${digits(n, lang)} ${n > 10 ? 'مصحفًا' : 'مصاحف'}`;
+    return `${digits(n, lang, latin)} ${n > 10 ? 'مصحفًا' : 'مصاحف'}`;
   }
-  return translate(dict, lang, 'n_mushafs', { n: digits(n, lang) });
+  return translate(dict, lang, 'n_mushafs', { n: digits(n, lang, latin) });
 }
 
 // The page language: parameter, saved choice, browser languages (Malay

@@ -63,6 +63,15 @@ test('language: Urdu gives Arabic-script names with Latin digits; an unknown cod
   } finally {
     await second.ctx.close();
   }
+  // Inside the app, Arabic too is written with the app's Latin digits.
+  const inApp = await openPage({ query: '?lang=ar&embed=1' });
+  try {
+    assert.equal(await inApp.page.textContent('#fig-reciters'), '49');
+    assert.equal(await inApp.page.textContent('#rec .tile .medal b'), '1');
+    assert.equal(await inApp.page.textContent('#rec .tile .t-meta'), '7 آيات · 001.mp3');
+  } finally {
+    await inApp.ctx.close();
+  }
   assert.deepEqual(errors, []);
 });
 

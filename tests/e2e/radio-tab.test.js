@@ -3,7 +3,7 @@
 // own player, and what the tab tells the update logic about playback.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { host, browser, useHost } from './harness.js';
+import { host, browser, useHost, newContext } from './harness.js';
 import { openApp, EN } from './shell-helpers.js';
 
 useHost();
@@ -33,8 +33,8 @@ test('the radio keeps its frame and its sound across tabs; busy follows playback
 
     await go(page, 'radio');
     const frame = await shownRadio(page);
-    assert.match(await page.locator('iframe.radio-frame').getAttribute('src'), /^radio\/\?embed=1&lang=en&v=[0-9a-z]+$/);
-    assert.equal(await page.locator('.rh-link').getAttribute('href'), 'radio/?lang=en');
+    assert.match(await page.locator('iframe.radio-frame').getAttribute('src'), /^radio\/\?embed=1&lang=en&theme=light&v=[0-9a-z]+$/);
+    assert.equal(await page.locator('.rh-link').getAttribute('href'), 'radio/?lang=en&theme=light');
     // Laid exactly over the placeholder.
     await page.waitForFunction(() => {
       const a = document.getElementById('radioHost').getBoundingClientRect();
@@ -141,5 +141,62 @@ test('inside the Android wrapper the first visit opens the native player once; n
     assert.equal(await page.evaluate(() => window.__opened), 2);
   } finally {
     await ctx.close();
+  }
+});
+
+// The radio's look as its page draws it: theme, page colour, and the faces
+// its text was set in.
+const look = (frame) => frame.evaluate(async () => {
+  await document.fonts.ready;
+  return {
+    theme: document.documentElement.dataset.theme,
+    bg: getComputedStyle(document.body).backgroundColor,
+    faces: [...new Set([...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family.replace(/"/g, '')))].sort(),
+  };
+});
+const DARK_BG = 'rgb(10, 20, 17)';
+const LIGHT_BG = 'rgb(242, 245, 241)';
+
+test('one look: the radio wears the app\'s theme, also when it changes, and its faces draw Urdu', async () => {
+  const { ctx, page, errors } = await openApp(browser, host, { settings: { lang: 'ur', onboarded: true, theme: 'dark' } });
+  try {
+    await go(page, 'radio');
+    const frame = await shownRadio(page);
+    // The Urdu dictionary arrives after the first drawing; its text then
+    // takes the Naskh face.
+    await frame.waitForFunction(() => [...document.fonts].some((f) => f.status === 'loaded' && /Noto Naskh Arabic/.test(f.family)),
+      null, { timeout: 10000 }).catch(() => {});
+    const dark = await look(frame);
+    assert.deepEqual([dark.theme, dark.bg], ['dark', DARK_BG]);
+    assert.ok(dark.faces.includes('Noto Naskh Arabic'), dark.faces.join());
+    assert.ok(await frame.evaluate(() => document.fonts.check('16px "Noto Naskh Arabic"', 'ہ')));
+
+    // The theme chosen in More reaches the radio without reloading it.
+    await frame.evaluate(() => { window.__same = true; });
+    await go(page, 'more');
+    await page.click('#view [data-act="theme"]');
+    await page.click('.sheet label:has(input[value="light"])');
+    await go(page, 'radio');
+    await page.waitForSelector('#radioHost');
+    const light = await look(frame);
+    assert.deepEqual([light.theme, light.bg], ['light', LIGHT_BG]);
+    assert.equal(await frame.evaluate(() => window.__same), true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('on its own page the radio follows the system\'s theme', async () => {
+  for (const [scheme, bg] of [['dark', DARK_BG], ['light', LIGHT_BG]]) {
+    const ctx = await newContext(browser, { serviceWorkers: 'block', colorScheme: scheme });
+    try {
+      const page = await ctx.newPage();
+      await page.goto(`${host.url}radio/?lang=en`);
+      await page.waitForSelector('#stPick');
+      assert.deepEqual(Object.values(await look(page.mainFrame())).slice(0, 2), [scheme, bg]);
+    } finally {
+      await ctx.close();
+    }
   }
 });

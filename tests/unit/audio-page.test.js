@@ -27,6 +27,10 @@ test('digits are Arabic-Indic in Arabic only', () => {
   assert.equal(digits(114, 'ar'), '١١٤');
   assert.equal(digits(114, 'fa'), '114');
   assert.equal(digits(114, 'ur'), '114');
+  // Inside the app: its Latin digits, also in the Arabic phrases.
+  assert.equal(digits(114, 'ar', true), '114');
+  assert.equal(ayatText({}, 'ar', 7, true), '7 آيات');
+  assert.equal(mushafsText({}, 'ar', 12, true), '12 مصحفًا');
 });
 
 test('Arabic counts use the plural up to ten, the singular above, and the dual for two recordings', () => {

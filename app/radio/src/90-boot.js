@@ -118,6 +118,7 @@ function boot() {
   var embed = params.get('embed') === '1';
   var app = $('app');
   if (embed) document.documentElement.classList.add('embed');
+  startTheme(params);
   var pl = params.get('lang');
   if (pl && /^[a-z]{2}$/.test(pl) && LANGS.indexOf(pl) >= 0) S.lang = pl;
   readPageArabic();

@@ -76,7 +76,7 @@ async function load() {
   frameLang = lang();
   clearTimeout(timer);
   await dropOldWorkers();
-  frame.src = `radio/?embed=1&lang=${encodeURIComponent(frameLang)}&v=${Date.now().toString(36)}`;
+  frame.src = `radio/?embed=1&lang=${encodeURIComponent(frameLang)}&theme=${theme()}&v=${Date.now().toString(36)}`;
   schedule(FIRST_CHECK_MS);
   placeSoon();
 }
@@ -110,6 +110,16 @@ function check() {
   setMsg('radio.fail');
 }
 
+// The radio wears the app's theme: named in its address at each load, and
+// written on its root whenever the app's changes.
+const theme = () => (document.documentElement.getAttribute('data-theme') === 'dark' ? 'dark' : 'light');
+
+function syncTheme() {
+  try {
+    frameDoc().documentElement?.setAttribute('data-theme', theme());
+  } catch { /* not the radio's page: its own look */ }
+}
+
 function makeFrame() {
   frame = document.createElement('iframe');
   frame.className = 'radio-frame';
@@ -118,6 +128,7 @@ function makeFrame() {
   frame.allowFullscreen = true;
   frame.addEventListener('load', () => { if (hasSource()) schedule(LOADED_CHECK_MS); });
   document.body.append(frame);
+  new MutationObserver(syncTheme).observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
   window.addEventListener('resize', place);
   window.addEventListener('orientationchange', () => setTimeout(place, 300));
   window.addEventListener('scroll', place, { passive: true });
@@ -148,7 +159,7 @@ export function render(root) {
     `<img src="${ICON_SRC}" width="84" height="84" alt="">` +
     `<p class="rh-msg" role="status">${esc(t(msgKey))}</p>` +
     `<button type="button" class="btn" data-act="retry">${esc(t('common.retry'))}</button>` +
-    `<a class="rh-link" href="radio/?lang=${esc(encodeURIComponent(code))}" target="_blank" rel="noopener">${esc(t('radio.direct'))}</a>` +
+    `<a class="rh-link" href="radio/?lang=${esc(encodeURIComponent(code))}&amp;theme=${theme()}" target="_blank" rel="noopener">${esc(t('radio.direct'))}</a>` +
     '</div>';
   host = root.querySelector('#radioHost');
   root.onclick = (e) => {
