@@ -122,8 +122,13 @@ function route(req, keepAlive, preload) {
   if (url.origin !== self.location.origin) return null;
   const path = url.pathname;
   if (path.endsWith('.php') || path.endsWith('.zip')) return null;
-  // The radio application has a worker of its own.
-  if (path.includes('/radio/')) return null;
+  // The radio in the Radio tab runs under this worker (the tab removes the
+  // radio's own): its page and files are kept as they are fetched, so the
+  // tab opens it offline with its saved recitations.
+  if (path.includes('/radio/')) {
+    if (path.endsWith('.mp3')) return null;
+    return req.mode === 'navigate' ? radioPage(req) : networkFirst(req, keepAlive);
+  }
   if (req.mode === 'navigate') return navigate(req, preload);
   // The per-surah translations too: a surah read once stays readable offline.
   if (path.includes('/audio/') || path.includes('/fonts/') || path.endsWith('quran.json') || path.includes('/meanings/')) {
@@ -149,6 +154,24 @@ async function navigate(req, preload) {
       || (await caches.match('./').catch(() => null));
     if (hit) return hit;
     throw err;
+  }
+}
+
+// The radio's page from the network, kept for offline use; offline the kept
+// copy, else an empty error page the tab can see is not the radio (never
+// the browser's own error page, which the tab cannot read).
+async function radioPage(req) {
+  const key = new URL('radio/', self.location).href;
+  try {
+    const res = await fetch(req, { cache: 'no-store' });
+    if (res.ok) {
+      const copy = res.clone();
+      caches.open(SHELL).then((c) => c.put(key, copy)).catch(() => {});
+    }
+    return res;
+  } catch {
+    const hit = await caches.open(SHELL).then((c) => c.match(key)).catch(() => null);
+    return hit || new Response('', { status: 504, headers: { 'Content-Type': 'text/html' } });
   }
 }
 

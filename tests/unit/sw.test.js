@@ -135,7 +135,6 @@ test('routing: what the worker leaves alone and which cache answers', async () =
     new Request('https://api.example.org/rates.json'),
     req('/stats.php'),
     req('/quran-app.zip'),
-    req('/radio/app.js'),
     req('/radio/audio/a.mp3'),
   ];
   for (const r of left) assert.equal(w.route(r), null, r.method + ' ' + r.url);
@@ -256,6 +255,24 @@ test('navigation: network without the HTTP cache, offline the cached page', asyn
   online = false;
   const failed = w.get('route')(nav('/'), () => {}, Promise.reject(new TypeError('Failed to fetch')));
   assert.equal(await (await failed).text(), 'page copy');
+});
+
+test('the radio under this worker: its files are kept, its page opens offline, never the browser\'s error page', async () => {
+  let online = true;
+  const w = loadWorker((url) => (online ? Promise.resolve(new Response('net ' + new URL(url).pathname)) : Promise.reject(new TypeError('Failed to fetch'))));
+  const nav = (p) => ({ method: 'GET', url: ORIGIN + p, mode: 'navigate', headers: new Headers() });
+  // Offline before the radio was ever opened: an empty error page.
+  online = false;
+  const none = await w.route(nav('/radio/?embed=1&lang=en'));
+  assert.deepEqual([none.status, await none.text()], [504, '']);
+  online = true;
+  assert.equal(await (await w.route(nav('/radio/?embed=1&lang=en&v=1'))).text(), 'net /radio/');
+  for (const p of ['/radio/app.0123456789.js', '/radio/data/library.json?x=1']) await w.route(req(p));
+  await new Promise((r) => setImmediate(r));
+  online = false;
+  assert.equal(await (await w.route(nav('/radio/?embed=1&lang=fr&v=2'))).text(), 'net /radio/');
+  assert.equal(await (await w.route(req('/radio/app.0123456789.js'))).text(), 'net /radio/app.0123456789.js');
+  assert.equal(await (await w.route(req('/radio/data/library.json?_=5'))).text(), 'net /radio/data/library.json');
 });
 
 test('install fills the shell cache past the HTTP cache; activate keeps its own two caches', async () => {

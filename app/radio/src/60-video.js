@@ -1,10 +1,13 @@
 // The broadcaster's video player for the Maspero stations, and the live
 // video of the Two Holy Mosques.
 
+var DM = { st: null };  // the broadcaster station whose card is open
+
 function openBroadcaster(st) {
   liveStop(true);
   offStop(true);
   S.st = st.id;  // shown, but never stored: the next start is on Cairo
+  DM.st = st;
   drawStation(st);
   var frame = $('dmFrame');
   if (!frame) {
@@ -16,11 +19,26 @@ function openBroadcaster(st) {
     $('dmWrap').appendChild(frame);
   }
   frame.title = stationName(st);
-  frame.src = CFG.videoHost + '/embed/video/' + encodeURIComponent(st.vid) + '?' + CFG.videoQuery;
   $('dmLink').href = CFG.broadcasterHost + '/stream/' + st.page;
   show($('dmBox'), true);
   show($('stPanel'), false);
   setStatus('');
+  drawBroadcaster();
+}
+
+// Offline the player would show the browser's own error page inside the
+// card: the card says that the internet is needed instead, and the player
+// loads when the network returns (the network events call this again).
+function drawBroadcaster() {
+  var frame = $('dmFrame');
+  if (!DM.st || !frame) return;
+  var on = navigator.onLine !== false;
+  var want = on ? CFG.videoHost + '/embed/video/' + encodeURIComponent(DM.st.vid) + '?' + CFG.videoQuery : 'about:blank';
+  if (frame.getAttribute('src') !== want) frame.src = want;
+  show($('dmWrap'), on);
+  var note = $('dmOff');
+  setText(note, on ? '' : T('st_offline'));
+  show(note, !on);
 }
 
 // Its sound is out of our reach: while it is open it counts as playing, and
@@ -31,6 +49,7 @@ function broadcasterOpen() {
 
 function closeBroadcaster() {
   if (!broadcasterOpen()) return;
+  DM.st = null;
   var frame = $('dmFrame');
   if (frame) frame.src = 'about:blank';
   show($('dmBox'), false);

@@ -28,6 +28,7 @@ function applyTexts() {
   drawNet();
   drawStatus();
   drawTv();
+  drawBroadcaster();
   drawPlaying();
   drawSleepChoices();
 }
@@ -95,6 +96,7 @@ function onKey(e) {
 
 function onOffline() {
   drawNet();
+  drawBroadcaster();
   if (L.want) {
     setStatus('st_offline', 'warn');
     autoSwitch();
@@ -103,6 +105,7 @@ function onOffline() {
 
 function onOnline() {
   drawNet();
+  drawBroadcaster();
   if (L.want) {
     L.tries = 0;
     $('localAudio').pause();
