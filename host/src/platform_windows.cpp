@@ -565,6 +565,11 @@ void openDefault(const std::string& url) {
 // opens its own.
 namespace {
 
+struct InternetCloser {
+  void operator()(HINTERNET h) const { winHttp().closeHandle(h); }
+};
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
+
 std::mutex sessionMu;
 HINTERNET sessionHandle = nullptr;
 int sessionUsers = 0;
@@ -597,7 +602,11 @@ void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const st
                  int ms) {
   HttpReply r;
   HMODULE winhttp = winHttp().module;
-  HINTERNET c = nullptr, q = nullptr;
+  // The connection is this worker's alone; the request is handed to the
+  // waiting caller, which closes it at the deadline, so it is closed by hand
+  // under the lock by whichever side comes first.
+  InternetHandle c;
+  HINTERNET q = nullptr;
   auto finish = [&](bool failed) {
     if (failed) {
       const DWORD e = GetLastError();
@@ -607,7 +616,6 @@ void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const st
     std::lock_guard lock(x->mu);
     if (q && x->request) winHttp().closeHandle(q);
     x->request = nullptr;
-    if (c) winHttp().closeHandle(c);
     x->reply = std::move(r);
     x->done = true;
     x->cv.notify_all();
@@ -626,9 +634,9 @@ void runExchange(const std::shared_ptr<Exchange>& x, HINTERNET session, const st
   std::wstring target(uc.lpszUrlPath, uc.dwUrlPathLength);
   if (uc.lpszExtraInfo) target.append(uc.lpszExtraInfo, uc.dwExtraInfoLength);
 
-  c = winHttp().connect(session, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0);
+  c.reset(winHttp().connect(session, std::wstring(uc.lpszHostName, uc.dwHostNameLength).c_str(), uc.nPort, 0));
   if (!c) return finish(true);
-  q = winHttp().openRequest(c, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+  q = winHttp().openRequest(c.get(), L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                          uc.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
   if (!q) return finish(true);
   winHttp().setTimeouts(q, ms, ms, ms, ms);
