@@ -5,10 +5,10 @@
 // that a theme changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost } from './harness.js';
 import { bootAt } from './home-helpers.js';
 import { openApp } from './shell-helpers.js';
+import { axeFindings } from './axe.js';
 
 useHost();
 
@@ -22,14 +22,7 @@ const RATES = {
 };
 
 async function audit(page, what, faults, colours) {
-  // Let the sheet's entry transition finish so colours are final.
-  await page.waitForTimeout(300);
-  const axe = new AxeBuilder({ page });
-  if (colours) axe.withRules(['color-contrast']);
-  const { violations } = await axe.analyze();
-  for (const v of violations) {
-    faults.push(`${what}: ${v.id} (${v.impact}) ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
-  }
+  faults.push(...await axeFindings(page, what, { only: colours ? ['color-contrast'] : undefined }));
 }
 
 async function openSheet(page, selector) {

@@ -2,9 +2,9 @@
 // with the publisher's rates service and the daily feed answered by routes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost, newContext } from './harness.js';
 import { EN, AR, json, stored, toastText } from './shell-helpers.js';
+import { axeFindings } from './axe.js';
 
 useHost();
 
@@ -282,9 +282,7 @@ test('the shell loads the rates 2.5 s after the start and redraws the home card'
 });
 
 async function audit(page, what) {
-  await page.waitForTimeout(300);
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  assert.deepEqual(violations.map((v) => `${what}: ${v.id} (${v.impact}) ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`), []);
+  assert.deepEqual(await axeFindings(page, what), []);
 }
 
 for (const [lang, scheme] of [['en', 'light'], ['ar', 'dark']]) {
