@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { host, browser, useHost } from './harness.js';
 import { bootAt } from './home-helpers.js';
 import { openApp } from './shell-helpers.js';
+import { AxeBuilder } from '@axe-core/playwright';
 import { axeFindings } from './axe.js';
 
 useHost();
