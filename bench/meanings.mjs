@@ -8,6 +8,8 @@
 //            painted, with the Arabic alone and with the meaning (every text
 //            in memory), taken in turns so that a busy machine weighs on
 //            both alike; and their ratio.
+// Beside each wall-clock figure, the main thread's CPU time over the same
+// span from a timeline trace, which a loaded machine inflates far less.
 // Limits: turning on within 150 ms (cold, median); opening with the meaning
 // at most 1.3 times the time without. Exits 1 when one is missed.
 //   node bench/meanings.mjs [runs]
@@ -46,8 +48,9 @@ const PAGE_HELPERS = `
   });
 `;
 
-// Turning the meaning on once, from the settings sheet of the open reader.
-async function turnOn() {
+// Turning the meaning on once, from the settings sheet of the open reader;
+// `tag` names the span in the trace.
+async function turnOn(tag) {
   const { Q, S, root } = window.bench;
   S.setQuranShow('ar');
   Q.open('surahs');
@@ -60,28 +63,52 @@ async function turnOn() {
   root.querySelector('[data-act="settings"]').click();
   await window.painted();
   const input = document.querySelector('input[name="qshow"][value="meaning"]');
+  console.timeStamp(`${tag}:start`);
   const t0 = performance.now();
   input.click();
   await window.appears(root, '.q-mn');
   const laid = performance.now() - t0;
   await window.painted();
   const frame = performance.now() - t0;
+  console.timeStamp(`${tag}:end`);
   document.querySelector('.sheet-wrap [data-close]')?.click();
   return { laid, frame };
 }
 
 // Opening surah 2 from the index with a display choice.
-async function openWith(show) {
+async function openWith([show, tag]) {
   const { Q, S, root } = window.bench;
   S.setQuranShow(show);
   Q.open('surahs');
   Q.render(root);
   await window.painted();
+  console.timeStamp(`${tag}:start`);
   const t0 = performance.now();
   root.querySelector('[data-surah="2"]').click();
   await window.appears(root, show === 'ar' ? '.ayah' : '.q-mn');
   await window.painted();
-  return performance.now() - t0;
+  const ms = performance.now() - t0;
+  console.timeStamp(`${tag}:end`);
+  return ms;
+}
+
+// The main thread's CPU time between a tag's two stamps: the thread time of
+// the outermost timeline events on the stamps' thread within that span.
+function cpuOf(events, tag) {
+  const stamp = (end) => events.find((e) => e.name === 'TimeStamp' && e.args?.data?.message === `${tag}:${end}`);
+  const a = stamp('start');
+  const b = stamp('end');
+  if (!a || !b) return NaN;
+  const inside = events.filter((e) => e.ph === 'X' && e.tid === a.tid && e.pid === a.pid && e.tdur &&
+    e.ts >= a.ts && e.ts + e.dur <= b.ts).sort((x, y) => x.ts - y.ts);
+  let sum = 0;
+  let until = -Infinity;
+  for (const e of inside) {
+    if (e.ts < until) continue;   // nested in one already counted
+    sum += e.tdur;
+    until = e.ts + e.dur;
+  }
+  return sum / 1000;
 }
 
 const failed = await eachTracedViewport(async (page, label, endTrace) => {
@@ -90,25 +117,28 @@ const failed = await eachTracedViewport(async (page, label, endTrace) => {
     await page.reload();
     await page.evaluate(PAGE_HELPERS);
     await page.evaluate(setUp);
-    cold.push(await page.evaluate(turnOn));
+    cold.push(await page.evaluate(turnOn, `cold${i}`));
   }
   const warm = [];
-  for (let i = 0; i < RUNS; i++) warm.push(await page.evaluate(turnOn));
+  for (let i = 0; i < RUNS; i++) warm.push(await page.evaluate(turnOn, `warm${i}`));
   const plain = [];
   const withMeaning = [];
   for (let i = 0; i < RUNS; i++) {
-    plain.push(await page.evaluate(openWith, 'ar'));
-    withMeaning.push(await page.evaluate(openWith, 'meaning'));
+    plain.push(await page.evaluate(openWith, ['ar', `ar${i}`]));
+    withMeaning.push(await page.evaluate(openWith, ['meaning', `mn${i}`]));
   }
-  await endTrace();
+  const events = await endTrace();
+  const cpu = (prefix) => median(Array.from({ length: RUNS }, (_, i) => cpuOf(events, `${prefix}${i}`)));
   const f = (ms) => `${ms.toFixed(1)} ms`;
   const coldFrame = median(cold.map((r) => r.frame));
   const warmFrame = median(warm.map((r) => r.frame));
   const ratio = median(withMeaning) / median(plain);
+  const cpuRatio = cpu('mn') / cpu('ar');
   console.log(`${label}: meaning turned on, first screen painted ${f(coldFrame)} cold ` +
-    `(laid out ${f(median(cold.map((r) => r.laid)))}), ${f(warmFrame)} warm; ` +
-    `surah 2 opened ${f(median(plain))} Arabic alone, ${f(median(withMeaning))} with the meaning, ` +
-    `ratio ${ratio.toFixed(2)}  [medians of ${RUNS}; load average ${loadavg()[0].toFixed(1)}]`);
+    `(laid out ${f(median(cold.map((r) => r.laid)))}; CPU ${f(cpu('cold'))}), ${f(warmFrame)} warm (CPU ${f(cpu('warm'))}); ` +
+    `surah 2 opened ${f(median(plain))} Arabic alone (CPU ${f(cpu('ar'))}), ${f(median(withMeaning))} with the meaning ` +
+    `(CPU ${f(cpu('mn'))}), ratio ${ratio.toFixed(2)} (CPU ${cpuRatio.toFixed(2)})  ` +
+    `[medians of ${RUNS}; load average ${loadavg()[0].toFixed(1)}]`);
   return coldFrame > LIMITS.turnOn || warmFrame > LIMITS.turnOn || ratio > LIMITS.ratio;
 });
 console.log(failed ? 'FAIL: over the limits (turning on 150 ms, opening with meanings 1.3 times)'
