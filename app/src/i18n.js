@@ -200,6 +200,23 @@ export function fmtTime(date, tz) {
   }
 }
 
+// A moment as a medium date and a short time ("Mar 7, 2026, 11:15 AM"), in
+// the device's zone. Where the language names its times of day (Urdu) the
+// parts are asked for one by one, as the styles cannot carry that choice.
+export function fmtStamp(date) {
+  const d = asDate(date);
+  const loc = locale();
+  const hour = hourOpts(loc);
+  const opts = hour.dayPeriod
+    ? { year: 'numeric', month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit', ...hour }
+    : { dateStyle: 'medium', timeStyle: 'short', ...hour };
+  try {
+    return dtf(loc, opts).format(d);
+  } catch {
+    return d.toISOString().slice(0, 16).replace('T', ' ');
+  }
+}
+
 export function fmtDate(date, tz) {
   const d = asDate(date);
   const opts = { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' };

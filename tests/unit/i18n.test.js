@@ -236,6 +236,25 @@ test('12-hour times in right-to-left languages carry no Latin letters; Urdu name
   state.hour12 = 'auto';
 });
 
+test('fmtStamp: a medium date and short time; Urdu names the time of day there too', async () => {
+  const { fmtStamp } = await fresh();
+  const at = new Date('2026-03-07T08:15:00Z'); // 11:15 in Riyadh, the device zone here
+  const cases = [
+    ['en', 'auto', 'Mar 7, 2026, 11:15 AM'],
+    ['en', '24', 'Mar 7, 2026, 11:15'],
+    ['ur', 'auto', null],
+    ['ur', '12', null],
+  ];
+  for (const [code, hour12, want] of cases) {
+    root().setAttribute('lang', code);
+    state.hour12 = hour12;
+    const got = fmtStamp(at).replace(/\s/g, ' ');
+    if (want) assert.equal(got, want, `${code} ${hour12}`);
+    else assert.match(got, /^7 مارچ، 2026، 11:15 صبح$/, `${code} ${hour12}: ${got}`);
+  }
+  state.hour12 = 'auto';
+});
+
 const nonLatinDigit = (s) => [...s].some((ch) => /\p{Nd}/u.test(ch) && !/[0-9]/.test(ch));
 
 test('every formatter uses Latin digits, also in Arabic, Persian, Urdu, Hindi and Bengali', async () => {

@@ -1,8 +1,7 @@
 // The currency converter: the amount and the two currencies, the list of
 // rates in the user's own currency with its two sheets, the refresh, and the
 // rates card of the home view.
-import { state } from '../store.js';
-import { t, locale } from '../i18n.js';
+import { t, fmtStamp } from '../i18n.js';
 import { esc, $, ICON, sheet, toast, haptic } from '../ui.js';
 import {
   cfg, setCfg, listFor, cached, load, loading, loadedNew, isStale, rate, codes, curName, fmt, parseAmount, asOf,
@@ -22,22 +21,7 @@ const onScreen = () => !!root && root.isConnected && !!$('.fx-page', root);
 
 // ---- pieces -----------------------------------------------------------------------
 
-let whenFmt = null;   // [key, formatter] of the update-time format in use
-
-function when(ms) {
-  if (typeof ms !== 'number' || !Number.isFinite(ms) || ms <= 0) return '—';
-  const loc = locale();
-  const hour = state.hour12 === '12' ? { hour12: true } : state.hour12 === '24' ? { hourCycle: 'h23' } : {};
-  const key = loc + state.hour12;
-  try {
-    if (!whenFmt || whenFmt[0] !== key) {
-      whenFmt = [key, new Intl.DateTimeFormat(loc, { dateStyle: 'medium', timeStyle: 'short', ...hour })];
-    }
-    return whenFmt[1].format(ms);
-  } catch {
-    return new Date(ms).toISOString().slice(0, 16).replace('T', ' ');
-  }
-}
+const when = (ms) => (typeof ms === 'number' && Number.isFinite(ms) && ms > 0 ? fmtStamp(ms) : '—');
 
 // The drop-down's choices; a stored code the rates lack stays shown.
 function options(selected, except = '') {
