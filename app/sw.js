@@ -44,6 +44,7 @@ const MODULES = [
   'stats.js',
   'store.js',
   'timetable.js',
+  'title.js',
   'ui.js',
   'update.js',
   'vendor/adhan.js',

@@ -66,12 +66,12 @@ async function loadView(id) {
 // The shared modules, the alerts (due ones fire right after the drawing) and
 // the view the address asks for.
 async function loadFirst(id) {
-  const [store, i18n, ui, geo, cities, alerts, native, desktop, sound] = await Promise.all([
+  const [store, i18n, ui, geo, cities, alerts, native, desktop, sound, title] = await Promise.all([
     import('./store.js'), import('./i18n.js'), import('./ui.js'),
     import('./geo.js'), import('./data/cities.js'), import('./alerts.js'), import('./native.js'),
-    import('./desktop-host.js'), import('./sound.js'), loadView(id),
+    import('./desktop-host.js'), import('./sound.js'), import('./title.js'), loadView(id),
   ]);
-  M = { store, i18n, ui, geo, cities, alerts, native, desktop, sound };
+  M = { store, i18n, ui, geo, cities, alerts, native, desktop, sound, title };
 }
 
 function loadRest() {
@@ -81,6 +81,19 @@ function loadRest() {
     import('./stats.js'),
   ]).then(([sheets, spoken, update, fx, stats]) => Object.assign(M, { sheets, spoken, update, fx, stats }));
   return rest;
+}
+
+// The window's title follows the next prayer: drawn anew when the minute
+// turns (the countdown counts whole minutes), and at once after a drawing or
+// a saved change (`force`).
+let titleMinute = -1;
+function drawTitle(force = false) {
+  const now = Date.now();
+  const minute = Math.floor(now / MIN);
+  if (!force && minute === titleMinute) return;
+  titleMinute = minute;
+  const text = M.title.windowTitle(M.store.state, new Date(now));
+  if (document.title !== text) document.title = text;
 }
 
 // The periodic timers, stopped if the start fails after all.
@@ -94,6 +107,13 @@ function applyTheme() {
   const dark = theme === 'dark' || (theme === 'system' && !!darkQuery()?.matches);
   document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
   document.querySelector('meta[name="theme-color"]')?.setAttribute('content', dark ? '#0B1512' : '#0B5D4B');
+}
+
+// The interface is sized in rem: a share of the root's size scales all of
+// it, on top of the browser's own text size.
+function applyTextSize() {
+  const f = M.store.state.textSize;
+  document.documentElement.style.fontSize = f === 1 ? '' : `${Math.round(f * 100)}%`;
 }
 
 function isInstalled() {
@@ -172,6 +192,7 @@ const withSheets = (fn) => (M.sheets ? fn(M.sheets) : loadRest().then(() => fn(M
 const api = {
   refresh: () => render(),
   applyTheme: () => applyTheme(),
+  applyTextSize: () => applyTextSize(),
   isInstalled,
   go,
   openLocation: () => withSheets((s) => s.openLocation(api)),
@@ -215,9 +236,12 @@ function render() {
   if (!v) return;
   // A redraw replaces every control: keep keyboard users where they were.
   const focused = view.contains(document.activeElement) ? document.activeElement : null;
+  // The stylesheet gives each view the width it reads best at.
+  if (view.dataset.view !== cur) view.dataset.view = cur;
   v.render(view, api);
   if (focused && !focused.isConnected) M.ui.sameControl(focused)?.focus({ preventScroll: true });
   drawTabs();
+  safe(() => drawTitle(true));
 }
 
 function drawTabs() {
@@ -351,6 +375,7 @@ async function boot() {
   const { setLang, detectLang, t } = M.i18n;
 
   applyTheme();
+  applyTextSize();
   await setLang(state.lang || detectLang());
   fixOldLocation();
   save();
@@ -363,6 +388,8 @@ async function boot() {
   const { alerts, native } = M;
 
   every(1000, () => {
+    // The title also counts while the window is minimised or the tab hidden.
+    safe(() => drawTitle());
     if (document.visibilityState === 'visible') safe(() => VIEWS[cur]?.tick?.(view, api));
   });
   every(15 * 1000, () => safe(() => alerts.tick()));
@@ -370,7 +397,10 @@ async function boot() {
   every(10 * MIN, () => safe(() => native.syncNative()));
   safe(() => alerts.tick());
   safe(() => native.syncNative(true));
-  window.addEventListener('farsel-save', () => safe(() => native.syncNative()));
+  window.addEventListener('farsel-save', () => {
+    safe(() => native.syncNative());
+    safe(() => drawTitle(true));
+  });
   safe(() => M.desktop.start(every));
 
   document.addEventListener('visibilitychange', () => {

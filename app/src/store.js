@@ -15,6 +15,9 @@ export const SOUND_IDS = [
   'adhan-haram-makki', 'adhan-haram-nabawi',
 ];
 
+// The interface's text size, as a share of the browser's own.
+export const TEXT_SIZES = [0.9, 1, 1.1, 1.2, 1.3, 1.4, 1.5];
+
 const KEY = 'farsel_v2';
 const SAVE_DELAY = 120;
 const THEMES = ['system', 'light', 'dark'];
@@ -43,6 +46,7 @@ export function defaults() {
     remindBefore: perPrayer(() => 0),  // minutes before each prayer, one of REMIND_STEPS; 0 is off
     sounds: perPrayer(defaultSound),
     haptics: true,
+    textSize: 1,
     fontQuran: 1,
     fontDhikr: 1,
     // The reader's display choice ("ar", "meaning", "translit", "all");
@@ -146,6 +150,7 @@ function merge(stored) {
   if (!within(rec.hijriAdjust, -2, 2)) rec.hijriAdjust = base.hijriAdjust;
   if (typeof rec.hijriMaghrib !== 'boolean') rec.hijriMaghrib = base.hijriMaghrib;
   if (!within(rec.imsak, 0, 20)) rec.imsak = base.imsak;
+  if (!TEXT_SIZES.includes(rec.textSize)) rec.textSize = base.textSize;
   for (const p of PRAYERS) {
     if (!SOUND_IDS.includes(rec.sounds[p])) rec.sounds[p] = base.sounds[p];
     if (!REMIND_STEPS.includes(rec.remindBefore[p])) rec.remindBefore[p] = 0;
@@ -305,6 +310,9 @@ function put(field, value) {
 export const rememberLang = (code) => put('lang', code);
 export const setTheme = (v) => put('theme', v);
 export const setHaptics = (on) => put('haptics', !!on);
+export function setTextSize(v) {
+  if (TEXT_SIZES.includes(v)) put('textSize', v);
+}
 export const setOnboarded = () => put('onboarded', true);
 export const setLocation = (loc) => put('location', loc);
 

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { host, browser, useHost } from './harness.js';
-import { EN, AR, REVERSE, SEARCH, json, openApp, stored, sheetTitle, toastText } from './shell-helpers.js';
+import { EN, AR, REVERSE, SEARCH, json, openApp, stored, sheetTitle, toastText, titleIn } from './shell-helpers.js';
 
 useHost();
 
@@ -285,7 +285,7 @@ test('language sheet: every language in its own script and direction, choosing s
     await opts.nth(0).click();
     await page.waitForFunction(() => document.documentElement.lang === 'ar' && document.dir === 'rtl');
     assert.equal(await page.locator('.sheet-wrap').count(), 0);
-    assert.equal(await page.title(), AR['app.name']);
+    assert.ok(titleIn(await page.title(), AR), await page.title());
     await stored(page, (r) => r.lang === 'ar' && r.location.name === 'مكة المكرمة');
     await page.click('#view [data-act="lang"]');
     assert.equal(await page.locator('.sheet input[name="lang"]:checked').getAttribute('value'), 'ar');

@@ -51,3 +51,9 @@ export async function stored(page, test = () => true) {
 
 export const sheetTitle = (page) => page.locator('.sheet-hd h2').textContent();
 export const toastText = (page) => page.locator('#toast.on').textContent();
+
+// The window's title while a place is set: the next prayer first, the app's
+// name last, both in the dictionary's language.
+export function titleIn(title, dict, prayer = 'dhuhr') {
+  return title.startsWith(dict[`prayer.${prayer}`] + ' ') && title.endsWith(` — ${dict['app.name']}`);
+}

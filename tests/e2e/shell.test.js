@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { host, browser, useHost } from './harness.js';
-import { EN, AR, openApp, stored, sheetTitle } from './shell-helpers.js';
+import { EN, AR, openApp, stored, sheetTitle, titleIn } from './shell-helpers.js';
 
 useHost();
 
@@ -18,14 +18,14 @@ test('first start: welcome once, guessed location, switch to Arabic and back', a
     assert.equal(await page.locator('.sheet .guess h3').textContent(), EN['loc.is_this']);
     assert.equal(await page.locator('.sheet .guess-place').textContent(), 'Makkah, Saudi Arabia');
     assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
-    assert.equal(await page.title(), 'Farsel');
+    assert.ok(titleIn(await page.title(), EN), await page.title());
 
     // Choosing Arabic in the welcome sheet re-opens it in Arabic, renames the city.
     await page.selectOption('#welcomeLang', 'ar');
     await page.waitForFunction((t) => document.querySelector('.sheet-hd h2')?.textContent === t, AR['welcome.title']);
     assert.equal(await page.getAttribute('html', 'dir'), 'rtl');
     assert.equal(await page.getAttribute('html', 'lang'), 'ar');
-    assert.equal(await page.title(), AR['app.name']);
+    assert.ok(titleIn(await page.title(), AR), await page.title());
     assert.equal(await sheetTitle(page), AR['welcome.title']);
     assert.equal(await page.locator('.sheet-wrap').count(), 1);
     assert.equal(await page.inputValue('#welcomeLang'), 'ar');
@@ -36,7 +36,7 @@ test('first start: welcome once, guessed location, switch to Arabic and back', a
     await page.selectOption('#welcomeLang', 'en');
     await page.waitForFunction((t) => document.querySelector('.sheet-hd h2')?.textContent === t, EN['welcome.title']);
     assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
-    assert.equal(await page.title(), 'Farsel');
+    assert.ok(titleIn(await page.title(), EN), await page.title());
     rec = await stored(page, (r) => r.lang === 'en' && r.location.name === 'Makkah');
     assert.equal(rec.location.source, 'guess');
 
@@ -318,7 +318,7 @@ test('a language switch that cannot load its dictionary changes nothing, the cit
     // It says why, in the language still in force.
     await page.waitForFunction((t) => document.querySelector('#toast.on')?.textContent === t, EN['set.lang_offline']);
     assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
-    assert.equal(await page.title(), 'Farsel');
+    assert.ok(titleIn(await page.title(), EN), await page.title());
     const rec = await stored(page);
     assert.equal(rec.lang, 'en');
     assert.equal(rec.location.name, 'Makkah');

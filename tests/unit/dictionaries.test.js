@@ -61,7 +61,7 @@ const PLACEHOLDERS = {
   'rem.after': 'n prayer', 'upd.check_p': 'v', 'app.stats': 'downloads views',
   'about.version': 'v', 'quran.meaning_by': 'name', 'home.began': 'n prayer', 'home.began_now': 'prayer',
   'ramadan.imsak_in': 'time', 'ramadan.iftar_in': 'time', 'remind.n': 'n', 'remind.title': 'n prayer',
-  'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n',
+  'sp.summary': 'from n to', 'sp.started': 'n', 'sp.min_short': 'n', 'title.min': 'n',
 };
 
 const own = (o, k) => Object.hasOwn(o, k);

@@ -106,6 +106,19 @@ test('the reader\'s recording: a stored "slug/id" is kept, anything else means t
   }
 });
 
+test('text size: 100% by default, a stored value off the list back to 100%, the update refuses others', async () => {
+  for (const [stored, want] of [[undefined, 1], [1.5, 1.5], [0.9, 0.9], [2, 1], [0.5, 1], ['1.2', 1], [1.25, 1]]) {
+    const { state } = await fresh({ farsel_v2: { textSize: stored } });
+    assert.equal(state.textSize, want, String(stored));
+  }
+  const { state, setTextSize } = await fresh({ farsel_v2: {} });
+  setTextSize(1.3);
+  setTextSize(3);
+  assert.equal(state.textSize, 1.3);
+  // Let the save land here, not in the next test's storage.
+  await new Promise((r) => setTimeout(r, 150));
+});
+
 test('reminders before a prayer: off by default, a stored value off the list turns it off', async () => {
   const { state } = await fresh({ farsel_v2: { remindBefore: { fajr: 15, dhuhr: 7, asr: '10', isha: 60, extra: 5 } } });
   assert.deepEqual(state.remindBefore, { fajr: 15, sunrise: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 60, extra: 5 });

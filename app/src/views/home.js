@@ -5,8 +5,9 @@ import { state, PRAYERS, answerBackgroundOffer } from '../store.js';
 import {
   t, fmtTime, fmtDate, fmtHijri, fmtCountdown, placeText, isRTL, LANGS, lang,
 } from '../i18n.js';
-import { compute, activeMethod, localYMD } from '../prayer.js';
-import { beganAt, ramadanAt, isJumuah, hijriDayNow, noonUTC } from '../timetable.js';
+import { compute, activeMethod } from '../prayer.js';
+import { beganAt, ramadanAt, hijriDayNow, noonUTC } from '../timetable.js';
+import { prayerName } from '../title.js';
 import { esc, $, ICON, haptic } from '../ui.js';
 import { pickSound, soundLabel } from '../sound-sheet.js';
 import { quickCard } from '../fx.js';
@@ -29,10 +30,6 @@ let beganText = null; // the "began … ago" line's text node
 let fastText = null;  // the Ramadan countdown's text node
 
 
-// Dhuhr on a Friday at the place reads as the Friday prayer.
-function prayerName(key, time, tz) {
-  return t(isJumuah(key, localYMD(time, tz)) ? 'prayer.jumuah' : `prayer.${key}`);
-}
 
 function header(text) {
   const own = LANGS.find((l) => l.code === lang());
@@ -247,6 +244,9 @@ export function render(root, api) {
       ? `<button type="button" class="banner" data-act="gps">${ICON.gps}<span class="row-main"><b>${esc(t('home.locate_h'))}</b>` +
         `<small>${esc(t('home.locate_p'))}</small></span>${ICON.next}</button>`
       : '') +
+    // On a wide window the panel and the times are one column and the
+    // method and the cards the other; on a phone they follow one another.
+    '<div class="dash"><div class="dash-now">' +
     `<section class="sky sky-${PHASE[current.key]}">` +
     `<p class="sky-date"><span>${esc(fmtDate(now, tz))}</span>${hijri ? `<span>${esc(hijri)}</span>` : ''}</p>` +
     `<div class="arc-box">${arc(last, now)}` +
@@ -257,9 +257,11 @@ export function render(root, api) {
     (lines.fast ? ramadanBox(lines.fast, now, tz) : '') +
     '</section>' +
     table(last, now) +
+    '</div><div class="dash-more">' +
     backgroundOffer() +
     methodCard() +
-    shortcuts(now);
+    shortcuts(now) +
+    '</div></div>';
   cdText = $('.countdown', root)?.firstChild || null;
   arcDyn = $('.arc-dyn', root);
   beganText = $('.sky-began', root)?.firstChild || null;

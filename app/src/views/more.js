@@ -4,6 +4,7 @@
 import {
   state, resetAll, adoptReminders, addReminder, deleteReminder, enableReminder, setHaptics, setTheme, setSpoken,
   setBackground, setStartAtSignIn,
+  setTextSize, TEXT_SIZES,
 } from '../store.js';
 import { t, fmtNum, fmtTime, countryName, lang, LANGS } from '../i18n.js';
 import { esc, $, ICON, haptic, toast, sheet, ask } from '../ui.js';
@@ -104,6 +105,8 @@ function remindersGroup(perm) {
     `</div><p class="hint">${esc(t('rem.note'))}</p>`);
 }
 
+const percent = (f) => `${Math.round(f * 100)}%`;
+
 function placeLine() {
   const loc = state.location;
   if (!loc || typeof loc !== 'object') return t('loc.set');
@@ -134,6 +137,7 @@ function settingsGroup() {
     row('sound', ICON.sound, t('sound.all'), soundLabel(state.sounds?.dhuhr || 'silent')) +
     backgroundRows() +
     row('theme', ICON.sun, t('set.theme'), t(`set.theme_${theme}`)) +
+    row('text', ICON.search, t('set.text_size'), percent(state.textSize)) +
     // A computer does not vibrate.
     (onDesktopHost() ? '' : `<div class="row m-row">${ICON.phone}<span class="row-main"><b>${esc(t('set.haptics'))}</b></span>` +
     `${SW('data-set="haptics"', state.haptics !== false, t('set.haptics'))}</div>`) +
@@ -213,7 +217,8 @@ function aboutGroup() {
 export function html(api) {
   const perm = notifyState();
   return `<header class="page-hd"><h1>${esc(t('more.title'))}</h1></header>` +
-    dedication() + spokenGroup() + remindersGroup(perm) + settingsGroup() + permGroup(perm) + appGroup(api) + aboutGroup();
+    dedication() +
+    `<div class="m-cols">${spokenGroup() + remindersGroup(perm) + settingsGroup() + permGroup(perm) + appGroup(api) + aboutGroup()}</div>`;
 }
 
 // ---- permissions --------------------------------------------------------------------
@@ -300,6 +305,7 @@ function onClick(e, root, api) {
     case 'calc': api.openCalc(); break;
     case 'sound': pickSound('dhuhr', api, true); break;
     case 'theme': openTheme(api); break;
+    case 'text': openTextSize(api); break;
     case 'install': api.install(); break;
     case 'listen': openListen(); break;
     case 'radio': api.go('radio'); break;
@@ -377,6 +383,22 @@ function openTheme(api) {
       setTheme(v);
       api.applyTheme();
       close();
+      api.refresh();
+    });
+  });
+}
+
+// Stays open while the user tries sizes: each choice applies at once.
+function openTextSize(api) {
+  const body = `<div class="m-opts" role="radiogroup" aria-label="${esc(t('set.text_size'))}">` +
+    TEXT_SIZES.map((f) =>
+      `<label class="opt"><input type="radio" name="textSize" value="${f}"${f === state.textSize ? ' checked' : ''}>` +
+      `<span dir="ltr">${percent(f)}</span></label>`).join('') + '</div>';
+  sheet(t('set.text_size'), body, (el) => {
+    el.addEventListener('change', (e) => {
+      if (e.target.name !== 'textSize') return;
+      setTextSize(Number(e.target.value));
+      api.applyTextSize();
       api.refresh();
     });
   });

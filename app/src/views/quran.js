@@ -217,6 +217,24 @@ function drawPlayer(root, p) {
 // The automatic reload waits while a surah loads or plays.
 export const busy = () => recite.busy();
 
+// Every surah beside the text, for a wide window; the stylesheet hides it on
+// a phone, where the index is one tap back.
+function sideHtml() {
+  const name = isAr() ? ' class="qr"' : '';
+  return `<nav class="q-side" aria-label="${esc(t('quran.surahs'))}">` + SURAHS.map((s) =>
+    `<button type="button" class="q-srow" data-surah="${s[0]}"${s[0] === cur ? ' aria-current="true"' : ''}>` +
+    `<span class="q-snum">${esc(fmtNum(s[0]))}</span><span${name}>${esc(dispName(s))}</span></button>`).join('') +
+    '</nav>';
+}
+
+// Brings the open surah into the side list's view, when the list shows.
+function showSideRow(root) {
+  if (!globalThis.matchMedia?.('(min-width: 1024px)').matches) return;
+  const side = $('.q-side', root);
+  const row = side && $('[aria-current]', side);
+  if (row) side.scrollTop = row.offsetTop - side.clientHeight / 3;
+}
+
 function readerHtml() {
   const s = surah(cur);
   const side = (n, icon, cls) => {
@@ -226,7 +244,7 @@ function readerHtml() {
     return `<button type="button" class="btn q-step ${cls}" data-surah="${n}">` +
       (cls === 'prev' ? icon + label : label + icon) + '</button>';
   };
-  return '<section class="q-read">' +
+  return `<div class="q-split">${sideHtml()}<section class="q-read">` +
     '<header class="q-hd">' +
     `<button type="button" class="icon-btn" data-act="back" aria-label="${esc(t('common.back'))}">${ICON.back}</button>` +
     `<div class="q-title"><h1 class="qr" lang="ar" dir="rtl">${esc(s[1])}</h1>` +
@@ -245,7 +263,7 @@ function readerHtml() {
     `<p class="hint center q-src">${esc(t('quran.source'))} ` +
     '<a href="quran-source.txt" target="_blank" rel="noopener" dir="ltr">quran-json 3.1.2</a> · ' +
     '<a href="quran-data-license.txt" target="_blank" rel="noopener" dir="ltr">CC BY-SA 4.0</a></p>' +
-    '</section>';
+    '</section></div>';
 }
 
 function ayah(v, marked) {
@@ -373,6 +391,7 @@ function renderReader(root) {
   root.oninput = (e) => {
     if (e.target.id === 'quranSeek') recite.seek(Number(e.target.value) / 1000);
   };
+  showSideRow(root);
   const seq = ++drawSeq;
   const m = showMode(lang());
   const ready = m === 'ar' ? null : extrasLoaded(m, lang(), cur);
