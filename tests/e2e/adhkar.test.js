@@ -3,10 +3,10 @@
 // counters, the day boundary, the home shortcut, and accessibility.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost } from './harness.js';
 import { EN, AR } from './shell-helpers.js';
 import { bootAt, appModule, stored, BOOT_MS } from './home-helpers.js';
+import { axeFindings } from './axe.js';
 
 useHost();
 
@@ -247,10 +247,7 @@ test('spoken sheet: switching on, the interval, the list in phrase order, listen
 });
 
 async function audit(page, what) {
-  await page.waitForTimeout(300);   // let the sheet's entry transition finish
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const bad = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  assert.deepEqual(bad.map((v) => `${what}: ${v.id} (${v.impact}) ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`), []);
+  assert.deepEqual(await axeFindings(page, what, { serious: true }), []);
 }
 
 test('accessibility of the overview, a collection and the sheet, light and dark, English and Arabic', async () => {

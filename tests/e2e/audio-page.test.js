@@ -7,8 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { AxeBuilder } from '@axe-core/playwright';
 import { host, browser, useHost, newContext, ROOT } from './harness.js';
+import { axeFindings } from './axe.js';
 
 useHost();
 
@@ -302,8 +302,7 @@ test('no accessibility violations: light and dark, Arabic and English, phone and
     const { ctx, page } = await openPage({ query: `?lang=${lang}`, context: { colorScheme: scheme, viewport } });
     try {
       await page.click('#chips [data-kind="mujawwad"]');
-      const { violations } = await new AxeBuilder({ page }).analyze();
-      assert.deepEqual(violations.map((v) => `${lang} ${scheme} ${viewport.width}: ${v.id} ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`), []);
+      assert.deepEqual(await axeFindings(page, `${lang} ${scheme} ${viewport.width}`), []);
     } finally {
       await ctx.close();
     }
