@@ -7,9 +7,9 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import https from 'node:https';
-import { ROOT, CHROMIUM_ARGS, newContext } from './harness.js';
+import { before, after } from 'node:test';
+import { ROOT, CHROMIUM, CHROMIUM_ARGS, newContext, startHost } from './harness.js';
 import { chromium } from 'playwright-core';
-import { CHROMIUM } from './harness.js';
 
 const MEDIA = join(ROOT, 'build/test-media/radio');
 
@@ -182,4 +182,61 @@ export async function radioContext(browser, { proxy = () => 404, resolver = () =
 export async function setNetwork(ctx, page, up) {
   await ctx.setOffline(!up);
   await page.evaluate((u) => { window.__netUp = u; window.dispatchEvent(new Event(u ? 'online' : 'offline')); }, up);
+}
+
+// The radio files' shared set-up: useRadio() starts the host, the fake
+// streams and a browser that reaches them before the file's tests and stops
+// them after; the bindings below follow. `clock` says whether open() pauses
+// the page clock at NOW unless told otherwise.
+export let host = null;
+export let streams = null;
+export let browser = null;
+let clockByDefault = false;
+
+export function useRadio({ clock = false } = {}) {
+  clockByDefault = clock;
+  before(async () => {
+    host = await startHost();
+    streams = await startStreams();
+    browser = await launchRadioBrowser(streams.port);
+  });
+  after(async () => {
+    await browser?.close();
+    await streams?.close();
+    await host?.stop();
+  });
+}
+
+export const NOW = new Date('2026-03-02T08:00:00Z');
+
+// Forgets the failure modes a test gave the streams and what they served.
+export function reset() {
+  for (const k of Object.keys(streams.mode)) delete streams.mode[k];
+  streams.log.length = 0;
+}
+
+// The radio page in a fresh context (options as radioContext's), with the
+// page clock paused a second after NOW when `clock` (or the file's default)
+// says so; confirmation dialogs are accepted.
+export async function open(query = '', opts = {}) {
+  const { clock = clockByDefault, ...rest } = opts;
+  const { ctx, calls } = await radioContext(browser, rest);
+  const page = await ctx.newPage();
+  page.on('dialog', (d) => d.accept());
+  if (clock) {
+    await page.clock.install({ time: NOW });
+    await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
+  }
+  await page.goto(`${host.url}radio/${query}`);
+  return { ctx, page, calls };
+}
+
+export const status = (page) => page.locator('#status').textContent();
+
+export async function waitText(page, sel, text, timeout = 15000) {
+  try {
+    await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [sel, text], { timeout });
+  } catch {
+    throw new Error(`${sel} stayed "${await page.locator(sel).textContent()}", not "${text}"`);
+  }
 }

@@ -1,47 +1,11 @@
 // The radio's live player against local fake streams, and its install cards.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost } from './harness.js';
-import { startStreams, launchRadioBrowser, radioContext, setNetwork } from './radio-fakes.js';
+import { useRadio, host, streams, browser, open, reset, status, waitText, radioContext, setNetwork } from './radio-fakes.js';
 
-let host, streams, browser;
-before(async () => {
-  host = await startHost();
-  streams = await startStreams();
-  browser = await launchRadioBrowser(streams.port);
-});
-after(async () => {
-  await browser?.close();
-  await streams?.close();
-  await host?.stop();
-});
+useRadio({ clock: true });
 
-const NOW = new Date('2026-03-02T08:00:00Z');
-const status = (page) => page.locator('#status').textContent();
-async function waitStatus(page, text, timeout = 15000) {
-  try {
-    await page.waitForFunction((t) => document.getElementById('status').textContent === t, text, { timeout });
-  } catch (e) {
-    throw new Error(`status stayed "${await status(page)}", not "${text}"`);
-  }
-}
-
-async function open(query = '', opts = {}) {
-  const { clock, ...rest } = opts;
-  const { ctx, calls } = await radioContext(browser, rest);
-  const page = await ctx.newPage();
-  if (clock !== false) {
-    await page.clock.install({ time: NOW });
-    await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
-  }
-  await page.goto(`${host.url}radio/${query}`);
-  return { ctx, page, calls };
-}
-
-function reset() {
-  for (const k of Object.keys(streams.mode)) delete streams.mode[k];
-  streams.log.length = 0;
-}
+const waitStatus = (page, text, timeout) => waitText(page, '#status', text, timeout);
 
 test('French once its dictionary arrives, idle until the first press, which plays the stream', async () => {
   reset();

@@ -1,51 +1,13 @@
 // The radio's offline library, the offline pack, the offline radio, the automatic switch, the
 // shell update, the worker in both modes, and accessibility.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AxeBuilder } from '@axe-core/playwright';
-import { startHost } from './harness.js';
-import { startStreams, launchRadioBrowser, radioContext, setNetwork } from './radio-fakes.js';
+import { axeFindings } from './axe.js';
+import { useRadio, host, streams, open, reset, status, waitText, setNetwork } from './radio-fakes.js';
 
-let host, streams, browser;
-before(async () => {
-  host = await startHost();
-  streams = await startStreams();
-  browser = await launchRadioBrowser(streams.port);
-});
-after(async () => {
-  await browser?.close();
-  await streams?.close();
-  await host?.stop();
-});
+useRadio();
 
-const NOW = new Date('2026-03-02T08:00:00Z');
-const status = (page) => page.locator('#status').textContent();
-async function waitText(page, sel, text, timeout = 15000) {
-  try {
-    await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [sel, text], { timeout });
-  } catch {
-    throw new Error(`${sel} stayed "${await page.locator(sel).textContent()}", not "${text}"`);
-  }
-}
 const saved = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('quran-radio:v1') || '{}').saved || []);
-
-function reset() {
-  for (const k of Object.keys(streams.mode)) delete streams.mode[k];
-  streams.log.length = 0;
-}
-
-async function open(query, opts = {}) {
-  const { clock, ...rest } = opts;
-  const { ctx, calls } = await radioContext(browser, rest);
-  const page = await ctx.newPage();
-  page.on('dialog', (d) => d.accept());
-  if (clock) {
-    await page.clock.install({ time: NOW });
-    await page.clock.pauseAt(new Date(NOW.getTime() + 1000));
-  }
-  await page.goto(`${host.url}radio/${query}`);
-  return { ctx, page, calls };
-}
 
 async function choose(page, surahs) {
   await page.click('[data-tab=lib]');
@@ -318,10 +280,7 @@ test('the pack of a partial recording holds only its surahs; offline without an 
 });
 
 async function audit(page, what) {
-  await page.waitForTimeout(200);
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  const bad = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-  assert.deepEqual(bad.map((v) => `${what}: ${v.id} ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`), []);
+  assert.deepEqual(await axeFindings(page, what, { serious: true }), []);
 }
 
 for (const [lang, embed] of [['ar', false], ['en', true]]) {
