@@ -2,6 +2,10 @@
 // view element, in headless Chromium against the real host on loopback.
 // Two cases: a first visit (fresh profile, no worker) and a visit once the
 // service worker controls the page. Prints the median of N runs of each.
+// First visits are timed at phone size (390 x 844) and at a laptop's
+// (1280 x 800, the desktop layout) in turns, and the medians are set side by
+// side: the wider layout must start no slower (within 5%, this machine's
+// noise between two runs of the same size).
 // Also lists what a first visit requests until its start-up is over (and a
 // second after), and fails if that includes a file that only a later action
 // needs: the offline city index (by the page or the worker) and its module
@@ -19,6 +23,9 @@ import { startHost, launchBrowser, CHROMIUM_ARGS } from '../tests/e2e/harness.js
 import { median } from './median.mjs';
 
 const RUNS = Math.max(1, Number(process.argv[2]) || 15);
+const PHONE = { width: 390, height: 844 };
+const LAPTOP = { width: 1280, height: 800 };
+const SLOWER_BY = 1.05;
 // Read on a search or a GPS fix without a network, never at start.
 const NOT_AT_START = [/\/world-cities\.txt$/];
 const NOT_BY_PAGE_AT_START = [/\/atlas\.js$/];
@@ -41,8 +48,8 @@ async function measure(page, url) {
   return page.evaluate(() => window.__boot);
 }
 
-async function newContext(browser) {
-  const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport: { width: 390, height: 844 } });
+async function newContext(browser, viewport = PHONE) {
+  const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport });
   await ctx.addInitScript(PROBE);
   return ctx;
 }
@@ -78,11 +85,15 @@ try {
   }
 
   const first = [];
+  const wide = [];
   for (let i = 0; i < RUNS; i++) {
-    const ctx = await newContext(browser);
-    const page = await ctx.newPage();
-    first.push(await measure(page, host.url));
-    await ctx.close();
+    // In turns, so a busy spell of the machine weighs on both sizes alike.
+    for (const [viewport, into] of i % 2 ? [[LAPTOP, wide], [PHONE, first]] : [[PHONE, first], [LAPTOP, wide]]) {
+      const ctx = await newContext(browser, viewport);
+      const page = await ctx.newPage();
+      into.push(await measure(page, host.url));
+      await ctx.close();
+    }
   }
 
   const warm = [];
@@ -105,7 +116,14 @@ try {
     console.log(`${name.padEnd(18)} median ${r.toFixed(1)} ms to the rendered view, ${f.toFixed(1)} ms to its frame (${xs.length} runs)`);
   };
   line('first visit', first);
+  line('first visit 1280', wide);
   line('worker-controlled', warm);
+  const [p, w] = [first, wide].map((xs) => median(xs.map((x) => x.frame)));
+  console.log(`first frame, 390x844 ${p.toFixed(1)} ms | 1280x800 ${w.toFixed(1)} ms (x${(w / p).toFixed(2)})`);
+  if (w > p * SLOWER_BY) {
+    console.log(`FAIL: the desktop layout starts more than ${Math.round((SLOWER_BY - 1) * 100)}% slower`);
+    process.exitCode = 1;
+  }
 } finally {
   await browser.close();
   await host.stop();

@@ -1,5 +1,6 @@
-// Layout shift at phone width (390 x 844) in headless Chromium against the
-// real host: the start of the app up to two seconds after its first drawing,
+// Layout shift at phone size (390 x 844) and at a laptop's (1280 x 800, the
+// desktop layout) in headless Chromium against the real host: the start of
+// the app up to two seconds after its first drawing,
 // and opening a surah from the index (the first time, so the Quran text is
 // fetched). Shifts are summed as the browser reports them to a
 // PerformanceObserver; "all" also counts those within half a second of an
@@ -14,6 +15,7 @@ import { median } from './median.mjs';
 const RUNS = Math.max(1, Number(process.argv[2]) || 5);
 const LANGS = (process.argv[3] || 'en,ar,ur,ru').split(',');
 const LIMIT = 0.01;
+const SIZES = [{ width: 390, height: 844 }, { width: 1280, height: 800 }];
 
 const OBSERVE = () => {
   window.__shift = { score: 0, all: 0, sources: [] };
@@ -37,11 +39,11 @@ const browser = await launchBrowser({
 });
 let failed = false;
 try {
-  for (const lang of LANGS) {
+  for (const lang of LANGS) for (const viewport of SIZES) {
     const start = [];
     const surah = [];
     for (let i = 0; i < RUNS; i++) {
-      const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport: { width: 390, height: 844 } });
+      const ctx = await browser.newContext({ locale: 'en-US', timezoneId: 'Asia/Riyadh', viewport });
       await ctx.addInitScript((l) => {
         if (!localStorage.getItem('farsel_v2')) localStorage.setItem('farsel_v2', JSON.stringify({ lang: l, onboarded: true }));
       }, lang);
@@ -63,7 +65,7 @@ try {
     }
     for (const [name, xs] of [['start', start], ['open surah 2', surah]]) {
       const worst = xs.reduce((a, b) => (b.score > a.score ? b : a));
-      console.log(`${lang} ${name.padEnd(13)} median ${median(xs.map((x) => x.score)).toFixed(4)}, worst ${worst.score.toFixed(4)}, ` +
+      console.log(`${lang} ${viewport.width}x${viewport.height} ${name.padEnd(13)} median ${median(xs.map((x) => x.score)).toFixed(4)}, worst ${worst.score.toFixed(4)}, ` +
         `all shifts median ${median(xs.map((x) => x.all)).toFixed(4)} (${RUNS} runs)` +
         (worst.sources.length ? `\n    worst run's sources: ${worst.sources.slice(0, 6).join('; ')}` : ''));
       if (worst.score >= LIMIT) failed = true;
