@@ -1,5 +1,7 @@
 #include "browser.h"
 
+#include <filesystem>
+
 #include "platform.h"
 
 namespace {
@@ -35,4 +37,26 @@ std::string findBrowser() {
   for (const auto& c : browserCandidates(plat::env))
     if (plat::isFile(c)) return c;
   return "";
+}
+
+std::vector<std::string> appWindowArgs(const std::string& url) {
+  const std::string profile = plat::join(plat::dataDir(), "browser");
+  std::error_code ec;
+  std::filesystem::create_directories(plat::pathOf(profile), ec);
+  return {
+      "--app=" + url,
+      "--user-data-dir=" + profile,
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-mode",
+      "--autoplay-policy=no-user-gesture-required",
+      "--disable-background-timer-throttling",
+      "--disable-renderer-backgrounding",
+      "--disable-backgrounding-occluded-windows",
+  };
+}
+
+void openAppWindow(const std::string& url) {
+  if (std::string browser = findBrowser(); !browser.empty() && plat::startDetached(browser, appWindowArgs(url))) return;
+  plat::openDefault(url);
 }

@@ -158,6 +158,7 @@ void uninstall(const InstallIo& io) {
   // Running copies hold the program folder and the data folder: they end first.
   (void)plat::requestQuit(kQuitWait);
   unregister();
+  (void)plat::startAtSignIn(false, "");
   // Without LOCALAPPDATA the install folder would be a relative path, and
   // nothing can have been installed there.
   std::vector<std::string> folders;

@@ -1,6 +1,7 @@
 // How long the host lives after its app window: the idle rules.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ struct IdleClock {
   static IdleClock system();
 };
 
-// Blocks until the server has been idle (no request, see lastRequest) for
-// longer than `limit`, testing after every kIdleCheck of sleep.
-void waitIdle(std::chrono::seconds limit, const IdleClock& clock = IdleClock::system());
+// Blocks until the server has been idle (no request since `lastRequest`,
+// Unix seconds) for longer than `limit`, testing after every kIdleCheck of
+// sleep; true then. False when `until` (tested as often) holds first.
+bool waitIdle(const std::atomic<std::int64_t>& lastRequest, std::chrono::seconds limit,
+              const IdleClock& clock = IdleClock::system(), const std::function<bool()>& until = nullptr);

@@ -28,6 +28,13 @@ inline constexpr std::string_view kRemoved = "أُزيل «فارسل» من ه�
 inline constexpr std::string_view kPortsBusy =
     "تعذّر تشغيل فارسل لأن المنافذ المحلية مشغولة.\nأعد تشغيل الجهاز ثم جرّب مرة أخرى.\n\n";
 
+// The notification-area icon: its tip and the menu's own items (the next
+// prayer and the stop item take the page's texts from the schedule).
+inline constexpr std::string_view kTrayTip = "فارسل";
+inline constexpr std::string_view kTrayOpen = "فتح فارسل";
+inline constexpr std::string_view kTrayStop = "إيقاف الأذان";
+inline constexpr std::string_view kTrayQuit = "خروج";
+
 // The copy warning with the system's text, when there is one, on a line of
 // its own after a blank line.
 inline std::string copyFailed(std::string_view reason) {

@@ -244,4 +244,37 @@ std::error_code renameOver(const std::string& from, const std::string& to);
 // seconds before it fails.
 Status renameFolder(const std::string& from, const std::string& to);
 
+// The resident host's sounds and notices (alert_windows.cpp, alert_posix.cpp).
+//
+// playSound plays an MP3 or WAV file from its start, ending one that plays;
+// `onEnd` runs, on a thread of its own, once the sound has finished or been
+// stopped. False when nothing can play it here. stopSound ends the sound
+// that plays, if any.
+bool playSound(const std::string& path, std::function<void()> onEnd);
+void stopSound();
+
+// A system notification, shown as plain text. `onClick` runs when the user
+// clicks it, where the system reports that (Windows).
+void notify(const std::string& title, const std::string& body, std::function<void()> onClick);
+
+// The notification-area icon (Windows): a menu of "open", the next prayer
+// (a line without action; hidden when empty), "stop" (hidden when empty) and
+// "quit". showTray puts it up with its actions, once; `resumed` runs when
+// the system wakes from sleep or its clock changes. updateTray changes the
+// texts. False where there is no such area (Linux).
+struct TrayMenu {
+  std::string open, next, stop, quit;
+};
+struct TrayActions {
+  std::function<void()> open, stop, quit, resumed;
+};
+bool showTray(const TrayMenu& menu, TrayActions actions);
+void updateTray(const TrayMenu& menu);
+void hideTray();
+
+// Starting `exe --background` when the user signs in: the user's Run key on
+// Windows, an XDG autostart entry elsewhere. With `on` false the entry is
+// removed (silently when there is none).
+Status startAtSignIn(bool on, const std::string& exe);
+
 }  // namespace plat

@@ -25,8 +25,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-std::atomic<std::int64_t> lastRequest{0};
-
 std::int64_t nowSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -151,9 +149,94 @@ void handle(const Req& req, Res& res, const std::string& path, const AppRoot& ro
   serveFile(req, res, root, std::move(name));
 }
 
+// True when a Host header names this server: 127.0.0.1 or localhost (any
+// case) with the port the connection came in on.
+bool ownHost(std::string_view host, std::uint16_t port) {
+  const std::string suffix = ":" + std::to_string(port);
+  if (!host.ends_with(suffix)) return false;
+  host.remove_suffix(suffix.size());
+  if (host == "127.0.0.1") return true;
+  if (host.size() != 9) return false;
+  for (std::size_t i = 0; i < 9; ++i)
+    if (std::tolower(static_cast<unsigned char>(host[i])) != "localhost"[i]) return false;
+  return true;
+}
+
+// True when a request may change the host's state: a JSON body (which a
+// browser sends cross-origin only after asking first, and the host never
+// allows it) from the host's own origin when the browser names one.
+bool fromOwnPage(const Req& req, std::uint16_t port) {
+  if (auto origin = req.find(http::field::origin); origin != req.end()) {
+    const std::string p = ":" + std::to_string(port);
+    if (origin->value() != "http://127.0.0.1" + p && origin->value() != "http://localhost" + p) return false;
+  }
+  auto type = req.find(http::field::content_type);
+  if (type == req.end()) return false;
+  std::string_view media = type->value().substr(0, type->value().find(';'));
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  constexpr std::string_view json = "application/json";
+  if (media.size() != json.size()) return false;
+  for (std::size_t i = 0; i < json.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(media[i])) != json[i]) return false;
+  return true;
+}
+
+// The schedule and heartbeat endpoints; false when `path` is neither.
+bool alertEndpoint(const Req& req, Res& res, const std::string& path, HostState& state, const AppRoot& root,
+                   std::uint16_t port) {
+  const bool schedule = path == "/__farsel/schedule";
+  if (!schedule && path != "/__farsel/alive") return false;
+  res.set(http::field::cache_control, "no-store");
+  const http::verb m = req.method();
+  if (schedule && (m == http::verb::get || m == http::verb::head)) {
+    text(res, http::status::ok, "application/json", state.keeper.json());
+    return true;
+  }
+  if (m != http::verb::post) {
+    text(res, http::status::method_not_allowed, "text/plain; charset=utf-8", "method not allowed\n");
+    return true;
+  }
+  if (!fromOwnPage(req, port)) {
+    text(res, http::status::forbidden, "text/plain; charset=utf-8", "forbidden\n");
+    return true;
+  }
+  const std::string& body = req.body();
+  if (body.size() > kScheduleBytes) {
+    text(res, http::status::payload_too_large, "text/plain; charset=utf-8", "request body too large\n");
+    return true;
+  }
+  Status st;
+  bool rejected = true;
+  if (schedule) {
+    bool signIn = false;
+    auto exists = [&root](const std::string& name) {
+      Entry e;
+      return root.fsys->open(name, e) && !e.dir;
+    };
+    st = state.keeper.post(body, exists, rejected, signIn);
+    if (signIn) state.onSignInChange(state.keeper.schedule());
+  } else {
+    std::string page;
+    bool open = false;
+    st = parseHeartbeat(body, page, open);
+    if (st.ok()) state.keeper.heartbeat(page, open);
+  }
+  if (st.ok()) {
+    res.result(http::status::no_content);
+    res.body().clear();
+  } else {
+    text(res, rejected ? http::status::bad_request : http::status::internal_server_error, "text/plain; charset=utf-8",
+         st.text() + "\n");
+  }
+  return true;
+}
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  explicit Session(tcp::socket s) : stream_(std::move(s)) {}
+  Session(tcp::socket s, HostState& state) : stream_(std::move(s)), state_(state) {
+    beast::error_code ec;
+    port_ = stream_.socket().local_endpoint(ec).port();
+  }
 
   // The session's I/O runs on its own socket's executor from the start.
   void run() { net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readHeader, shared_from_this())); }
@@ -229,11 +312,17 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onRequest() {
     const Req& req = parser_->get();
-    lastRequest.store(nowSeconds());
     startReply(req.version(), req.keep_alive());
     head_ = req.method() == http::verb::head;
 
     std::string path;
+    if (auto host = req.find(http::field::host); host == req.end() || !ownHost(host->value(), port_)) {
+      // Not counted as use: a foreign page must not keep the host alive.
+      text(res_, http::status::forbidden, "text/plain; charset=utf-8", "forbidden\n");
+      write();
+      return;
+    }
+    state_.lastRequest.store(nowSeconds());
     if (!targetPath(req.target(), path)) {
       res_.keep_alive(false);
       text(res_, http::status::bad_request, "text/plain; charset=utf-8", "400 Bad Request");
@@ -242,7 +331,7 @@ class Session : public std::enable_shared_from_this<Session> {
       res_.set(http::field::cache_control, "no-store");
       // The pass runs on the update worker; the request stays open until
       // the pass it joined ends.
-      requestUpdate([self = shared_from_this()](const Status& st) {
+      state_.updater.request([self = shared_from_this()](const Status& st) {
         net::post(self->stream_.get_executor(), [self, st] {
           self->pending_ = st;
           self->guarded(&Session::onUpdated);
@@ -253,22 +342,23 @@ class Session : public std::enable_shared_from_this<Session> {
       // The snapshot stays with the session until the reply is written: the
       // body may point into its files. (A waiting update request holds none,
       // so a replaced payload is not kept for the length of a pass.)
-      snap_ = current.load();
-      handle(req, res_, path, *snap_);
+      snap_ = state_.current.load();
+      if (!alertEndpoint(req, res_, path, state_, *snap_, port_)) handle(req, res_, path, *snap_);
     }
     write();
   }
 
   void onUpdated() {
     if (pending_.ok())
-      text(res_, http::status::ok, "text/plain", current.load()->man.version);
+      text(res_, http::status::ok, "text/plain", state_.current.load()->man.version);
     else
       text(res_, http::status::bad_gateway, "text/plain; charset=utf-8", pending_.text() + "\n");
     write();
   }
 
   void write() {
-    res_.content_length(res_.body().size());
+    // A reply without content says nothing of its length.
+    if (res_.result() != http::status::no_content) res_.content_length(res_.body().size());
     if (head_) res_.body().clear();
     http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->snap_.reset();
@@ -285,6 +375,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   beast::tcp_stream stream_;
+  HostState& state_;
+  std::uint16_t port_ = 0;
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<const AppRoot> snap_;
@@ -326,24 +418,24 @@ Loops& loops() {
 
 net::io_context& ioc() { return *loops().ctx[0]; }
 
-void accept(std::shared_ptr<tcp::acceptor> acc) {
+void accept(std::shared_ptr<tcp::acceptor> acc, HostState& state) {
   Loops& l = loops();
   net::io_context& target = *l.ctx[l.next++ % l.ctx.size()];
-  acc->async_accept(target, [acc](beast::error_code ec, tcp::socket s) {
+  acc->async_accept(target, [acc, &state](beast::error_code ec, tcp::socket s) {
     if (ec) {
       // Out of descriptors or memory: the connection waits in the backlog
       // while the acceptor pauses instead of spinning on the same error.
       auto pause = std::make_shared<net::steady_timer>(acc->get_executor(), kAcceptBackoff);
-      pause->async_wait([acc, pause](beast::error_code) { accept(acc); });
+      pause->async_wait([acc, pause, &state](beast::error_code) { accept(acc, state); });
       return;
     }
     try {
       s.set_option(tcp::no_delay(true), ec);
-      std::make_shared<Session>(std::move(s))->run();
+      std::make_shared<Session>(std::move(s), state)->run();
     } catch (const std::exception&) {
       // This connection is dropped; the next is accepted.
     }
-    accept(acc);
+    accept(acc, state);
   });
 }
 
@@ -383,7 +475,7 @@ std::uint16_t portOf(const Listener& l) {
   return l.acc->local_endpoint(ec).port();
 }
 
-void serve(std::shared_ptr<Listener> l) { accept(l->acc); }
+void serve(std::shared_ptr<Listener> l, HostState& state) { accept(l->acc, state); }
 
 bool isOurs(const std::string& address) {
   auto colon = address.rfind(':');

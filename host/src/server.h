@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "state.h"
 #include "status.h"
 
 inline constexpr std::uint16_t kFirstPort = 47811;
 inline constexpr std::uint16_t kLastPort = 47820;
 
-// Unix seconds of the most recent request; the idle wait reads it.
-extern std::atomic<std::int64_t> lastRequest;
 std::int64_t nowSeconds();
 
 // A listening socket on 127.0.0.1, not yet served.
@@ -33,8 +32,11 @@ PortClaim claimPort(std::uint16_t first = kFirstPort, std::uint16_t last = kLast
 std::shared_ptr<Listener> listenOn(std::uint16_t port, Status& st);
 std::uint16_t portOf(const Listener& l);
 
-// Serves the active payload on the listener from now on.
-void serve(std::shared_ptr<Listener> l);
+// Serves `state`'s active payload on the listener from now on. Only requests
+// whose Host names this listener (127.0.0.1 or localhost with its port) are
+// answered; any other gets 403, so that a foreign name pointed at the
+// loopback address reaches nothing. `state` outlives the server.
+void serve(std::shared_ptr<Listener> l, HostState& state);
 
 // True when this program's server answers the ping at "127.0.0.1:<port>".
 bool isOurs(const std::string& address);

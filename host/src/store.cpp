@@ -9,8 +9,6 @@
 
 namespace fs = std::filesystem;
 
-std::atomic<std::shared_ptr<const AppRoot>> current;
-
 std::string appsDir() { return plat::join(plat::dataDir(), "app"); }
 
 Status readManifest(const Fsys& fs, Manifest& m) {
@@ -63,7 +61,7 @@ std::shared_ptr<const AppRoot> downloaded(const std::string& store, const std::s
 
 }  // namespace
 
-void initRoot() {
+void initRoot(ActiveRoot& current) {
   auto builtIn = std::make_shared<AppRoot>();
   builtIn->fsys = embeddedTree();
   (void)readManifest(*builtIn->fsys, builtIn->man);  // a broken built-in manifest still serves

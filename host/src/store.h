@@ -17,7 +17,7 @@ struct AppRoot {
 };
 
 // The active payload: read once per request, replaced whole by an update.
-extern std::atomic<std::shared_ptr<const AppRoot>> current;
+using ActiveRoot = std::atomic<std::shared_ptr<const AppRoot>>;
 
 // The payload store: "app" in the data folder.
 std::string appsDir();
@@ -31,7 +31,7 @@ std::shared_ptr<const Fsys> folderTree(const std::string& dir, const Manifest& m
 
 // Chooses the active payload (built-in or the newer download named in
 // current.txt), stores it into `current` and cleans the store.
-void initRoot();
+void initRoot(ActiveRoot& current);
 
 // Removes every folder of the store except the one current.txt names, and
 // the "current.txt.tmp" of a pass cut short. A link to a folder is removed

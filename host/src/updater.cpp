@@ -25,9 +25,6 @@ constexpr int kClientTimeoutSec = 60;
 constexpr auto kFirstPass = std::chrono::seconds(20);
 constexpr auto kPassInterval = std::chrono::hours(1);
 
-// Serialises update passes.
-std::mutex updMu;
-
 std::string siteBase() {
   std::string site = plat::env("FARSEL_SITE");
   if (site.empty()) site = kDefaultSite;
@@ -58,7 +55,7 @@ struct RemoveOnExit {
   }
 };
 
-Status pass() {
+Status pass(ActiveRoot& current) {
   plat::HttpSession http;
   std::shared_ptr<const AppRoot> cur = current.load();
 
@@ -126,79 +123,6 @@ Status pass() {
   return {};
 }
 
-// The one thread that runs passes for the endpoint and the schedule.
-class Worker {
- public:
-  void request(std::function<void(const Status&)> done) {
-    std::unique_lock lock(mu_);
-    if (Status st = ensureThread(); !st.ok()) {
-      lock.unlock();
-      done(st);
-      return;
-    }
-    waiting_.push_back(std::move(done));
-    wake_.notify_one();
-  }
-
-  void schedule(std::chrono::steady_clock::duration first) {
-    std::lock_guard lock(mu_);
-    next_ = std::chrono::steady_clock::now() + first;
-    (void)ensureThread();  // without a thread there are no background passes
-    wake_.notify_one();
-  }
-
- private:
-  Status ensureThread() {
-    if (running_) return {};
-    try {
-      std::thread([this] { loop(); }).detach();
-    } catch (const std::exception& e) {
-      return Status::fail(std::string("cannot start the updater: ") + e.what());
-    }
-    running_ = true;
-    return {};
-  }
-
-  void loop() {
-    std::unique_lock lock(mu_);
-    for (;;) {
-      if (next_)
-        wake_.wait_until(lock, *next_, [this] { return !waiting_.empty(); });
-      else
-        wake_.wait(lock, [this] { return !waiting_.empty(); });
-      const auto now = std::chrono::steady_clock::now();
-      const bool due = next_ && now >= *next_;
-      if (waiting_.empty() && !due) continue;
-      if (due) next_ = now + kPassInterval;
-      auto batch = std::move(waiting_);
-      waiting_.clear();
-      lock.unlock();
-      const Status st = checkUpdate();
-      for (auto& done : batch) {
-        try {
-          done(st);
-        } catch (...) {
-          // One requester's failure to take its answer touches no other.
-        }
-      }
-      batch.clear();
-      lock.lock();
-    }
-  }
-
-  std::mutex mu_;
-  std::condition_variable wake_;
-  std::vector<std::function<void(const Status&)>> waiting_;
-  std::optional<std::chrono::steady_clock::time_point> next_;
-  bool running_ = false;
-};
-
-// Never destroyed: its thread may still run while the process ends.
-Worker& worker() {
-  static Worker* w = new Worker();
-  return *w;
-}
-
 }  // namespace
 
 std::string downloadPage() { return siteBase() + "/free.php"; }
@@ -211,15 +135,68 @@ Status fetch(const std::string& url, std::size_t limit, std::string& body) {
   return {};
 }
 
-Status checkUpdate() {
-  std::lock_guard lock(updMu);
+Status Updater::checkUpdate() {
+  std::lock_guard lock(passMu_);
   try {
-    return pass();
+    return pass(current_);
   } catch (const std::exception& e) {
     return Status::fail(e.what());
   }
 }
 
-void requestUpdate(std::function<void(const Status&)> done) { worker().request(std::move(done)); }
+void Updater::request(std::function<void(const Status&)> done) {
+  std::unique_lock lock(mu_);
+  if (Status st = ensureThread(); !st.ok()) {
+    lock.unlock();
+    done(st);
+    return;
+  }
+  waiting_.push_back(std::move(done));
+  wake_.notify_one();
+}
 
-void startUpdater() { worker().schedule(kFirstPass); }
+void Updater::start() {
+  std::lock_guard lock(mu_);
+  next_ = std::chrono::steady_clock::now() + kFirstPass;
+  (void)ensureThread();  // without a thread there are no background passes
+  wake_.notify_one();
+}
+
+Status Updater::ensureThread() {
+  if (running_) return {};
+  try {
+    std::thread([this] { loop(); }).detach();
+  } catch (const std::exception& e) {
+    return Status::fail(std::string("cannot start the updater: ") + e.what());
+  }
+  running_ = true;
+  return {};
+}
+
+// The one thread that runs passes for the endpoint and the schedule.
+void Updater::loop() {
+  std::unique_lock lock(mu_);
+  for (;;) {
+    if (next_)
+      wake_.wait_until(lock, *next_, [this] { return !waiting_.empty(); });
+    else
+      wake_.wait(lock, [this] { return !waiting_.empty(); });
+    const auto now = std::chrono::steady_clock::now();
+    const bool due = next_ && now >= *next_;
+    if (waiting_.empty() && !due) continue;
+    if (due) next_ = now + kPassInterval;
+    auto batch = std::move(waiting_);
+    waiting_.clear();
+    lock.unlock();
+    const Status st = checkUpdate();
+    for (auto& done : batch) {
+      try {
+        done(st);
+      } catch (...) {
+        // One requester's failure to take its answer touches no other.
+      }
+    }
+    batch.clear();
+    lock.lock();
+  }
+}

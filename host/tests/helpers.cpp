@@ -19,6 +19,13 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
+HostState& testState() {
+  static HostState* state = new HostState();
+  return *state;
+}
+
+std::string hostOf(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
 std::string tempFolder() {
   static std::mt19937_64 rng{std::random_device{}()};
   for (;;) {
@@ -27,10 +34,11 @@ std::string tempFolder() {
   }
 }
 
-TempData::TempData() : before_(current.load()) {
+TempData::TempData() : before_(testState().current.load()) {
   root = tempFolder();
   plat::setEnv("LOCALAPPDATA", root);
   plat::setEnv("XDG_CACHE_HOME", root);
+  plat::setEnv("XDG_CONFIG_HOME", root + "/config");
   store = root + "/FarselApp/app";
 }
 
@@ -38,7 +46,7 @@ TempData::~TempData() {
   // The payload a test left active may live in this folder, and Windows will
   // not delete a mapped file: restore the one found, and give the server's
   // sessions a moment to let go of their snapshots.
-  std::weak_ptr<const AppRoot> left = current.exchange(before_);
+  std::weak_ptr<const AppRoot> left = testState().current.exchange(before_);
   for (int i = 0; i < 200 && !left.expired() && left.lock() != before_; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::error_code ec;
@@ -62,20 +70,25 @@ std::uint16_t testServerPort() {
     Status st;
     auto l = listenOn(0, st);
     if (!l) throw std::runtime_error(st.text());
-    serve(l);
+    serve(l, testState());
     return portOf(*l);
   }();
   return port;
 }
 
 Reply request(std::uint16_t port, const std::string& method, const std::string& target,
-              const std::vector<std::pair<std::string, std::string>>& headers) {
+              const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body) {
   net::io_context io;
   net::ip::tcp::socket s(io);
   s.connect({net::ip::make_address("127.0.0.1"), port});
-  std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-  for (const auto& [k, v] : headers) req += k + ": " + v + "\r\n";
-  req += "\r\n";
+  std::string req = method + " " + target + " HTTP/1.1\r\nConnection: close\r\n";
+  bool named = false;
+  for (const auto& [k, v] : headers) {
+    req += k + ": " + v + "\r\n";
+    named |= k.size() == 4 && std::tolower(static_cast<unsigned char>(k[0])) == 'h' && k.substr(1) == "ost";
+  }
+  if (!named) req += "Host: " + hostOf(port) + "\r\n";
+  req += "\r\n" + body;
   net::write(s, net::buffer(req));
   beast::flat_buffer buf;
   http::response_parser<http::string_body> p;

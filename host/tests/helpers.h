@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "manifest.h"
+#include "state.h"
 #include "store.h"
+
+// The state of the in-process server that the tests share (never destroyed:
+// its threads run until the test program ends).
+HostState& testState();
 
 // A fresh data folder for one test: LOCALAPPDATA (and on Linux
 // XDG_CACHE_HOME) point into a new temporary folder. The active payload is
@@ -53,9 +58,13 @@ struct Reply {
 // program; returns the port.
 std::uint16_t testServerPort();
 
+// The Host header value naming the loopback server on `port`.
+std::string hostOf(std::uint16_t port);
+
 // Sends one request as written (target not normalised) and reads the reply.
+// It names the server in its Host header unless `headers` has one of its own.
 Reply request(std::uint16_t port, const std::string& method, const std::string& target,
-              const std::vector<std::pair<std::string, std::string>>& headers = {});
+              const std::vector<std::pair<std::string, std::string>>& headers = {}, const std::string& body = "");
 
 // A connection that sends what it is told and reads only when asked.
 class RawClient {
@@ -121,6 +130,9 @@ struct ShortcutRead {
 ShortcutRead readShortcut(const std::string& path);
 std::optional<std::string> readUserText(const std::string& subKey, const std::string& name);
 std::optional<std::uint32_t> readUserNumber(const std::string& subKey, const std::string& name);
+// The command that starts at sign-in (the Run key's value, or the Exec line
+// of the XDG autostart entry); none when there is no entry.
+std::optional<std::string> readSignInEntry();
 // Holds a file or folder open without any sharing until the result is
 // released; null where nothing can be held against replacement.
 std::shared_ptr<void> holdExclusive(const std::string& path);

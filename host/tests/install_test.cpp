@@ -150,8 +150,11 @@ TEST_F(Install, UninstallRemovesBothFoldersAfterADelay) {
   writeFile(installedExe(), "installed build");
   writeFile(plat::dataDir() + "/browser/Default/Preferences", "{}");
   writeFile(plat::dataDir() + "/app/current.txt", "v-1");
+  ASSERT_TRUE(plat::startAtSignIn(true, installedExe()).ok());
+  ASSERT_TRUE(readSignInEntry());
   User user{{kYes}};
   uninstall(user.io(self));
+  EXPECT_EQ(readSignInEntry(), std::nullopt);
   ASSERT_EQ(user.boxes.size(), 2u);
   EXPECT_EQ(user.boxes[0].second, 0x24u);
   EXPECT_EQ(user.boxes[1], std::make_pair(kRemovedNotice, 0x40u));

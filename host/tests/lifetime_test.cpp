@@ -29,7 +29,7 @@ TEST(Lifetime, OnlyAServingHostWithAShortWindowWaits) {
 std::int64_t idleEnd(const std::vector<std::int64_t>& requests) {
   constexpr std::int64_t kStart = 1000;
   std::int64_t now = kStart;
-  lastRequest.store(kStart);
+  std::atomic<std::int64_t> lastRequest{kStart};
   IdleClock clock{[&] { return now; },
                   [&](std::chrono::seconds s) {
                     for (std::int64_t t = now + 1; t <= now + s.count(); ++t)
@@ -37,7 +37,7 @@ std::int64_t idleEnd(const std::vector<std::int64_t>& requests) {
                         if (kStart + r == t) lastRequest.store(t);
                     now += s.count();
                   }};
-  waitIdle(kIdleLimit, clock);
+  waitIdle(lastRequest, kIdleLimit, clock);
   return now - kStart;
 }
 

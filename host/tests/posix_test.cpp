@@ -46,7 +46,7 @@ TEST_F(Update, DroppedRequestsSharePassesOnOneWorker) {
   const long vm = statusKb("VmSize:");
   const int passes = pub.count("/quran/app-manifest.json");
 
-  for (int i = 0; i < 2000; ++i) RawClient(port).send("GET /__farsel/update HTTP/1.1\r\nHost: x\r\n\r\n");
+  for (int i = 0; i < 2000; ++i) RawClient(port).send("GET /__farsel/update HTTP/1.1\r\nHost: " + hostOf(port) + "\r\n\r\n");
   // The last pass ends once the publisher has been quiet for a while.
   for (int quiet = 0, seen = -1; quiet < 8; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
     const int now = pub.count("/quran/app-manifest.json");
@@ -60,7 +60,7 @@ TEST_F(Update, DroppedRequestsSharePassesOnOneWorker) {
   EXPECT_LE(more, 20) << "requests should share passes";
   Reply after = request(port, "GET", "/__farsel/update");
   EXPECT_EQ(after.status, 200);
-  EXPECT_EQ(after.body, current.load()->man.version);
+  EXPECT_EQ(after.body, testState().current.load()->man.version);
 }
 
 // With no descriptor free, libcurl cannot be loaded: the pass says so.
@@ -77,7 +77,7 @@ TEST_F(Update, UnloadableHttpLibraryIsThePassError) {
     setrlimit(RLIMIT_NOFILE, &lim);
     while (::open("/dev/null", O_RDONLY) >= 0) {
     }
-    const std::string err = checkUpdate().text();
+    const std::string err = testState().updater.checkUpdate().text();
     (void)!::write(out[1], err.data(), err.size());
     _exit(0);
   }
@@ -97,7 +97,7 @@ TEST_F(Update, LinksInTheStoreAreNotFollowed) {
   writeFile(data.root + "/victim", "untouched");
   fs::create_directories(data.store);
   fs::create_symlink(data.root + "/victim", data.store + "/current.txt.tmp");
-  EXPECT_NE(checkUpdate().text(), "");
+  EXPECT_NE(testState().updater.checkUpdate().text(), "");
   EXPECT_EQ(readFile(data.root + "/victim"), "untouched");
 }
 
@@ -109,14 +109,14 @@ TEST(ServerMemory, StalledReadersOfADiskFileKeepMemoryFlat) {
   writeFile(dir + "/big.bin", std::string(32u << 20, 'b'));
   auto root = std::make_shared<AppRoot>();
   root->fsys = std::make_shared<DiskFs>(dir, std::vector<std::string>{"big.bin"});
-  current.store(root);
+  testState().current.store(root);
   ASSERT_EQ(request(testServerPort(), "HEAD", "/big.bin")["content-length"], std::to_string(32u << 20));
 
   const long before = statusKb("VmRSS:");
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < 50; ++i) {
     clients.push_back(std::make_unique<RawClient>(testServerPort()));
-    clients.back()->send("GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+    clients.back()->send("GET /big.bin HTTP/1.1\r\nHost: " + hostOf(testServerPort()) + "\r\n\r\n");
   }
   // Let the server fill every socket's buffers.
   for (auto& c : clients) c->readSome();

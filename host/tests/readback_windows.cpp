@@ -75,3 +75,7 @@ std::shared_ptr<void> holdExclusive(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::shared_ptr<void>(h, [](void* p) { CloseHandle(p); });
 }
+
+std::optional<std::string> readSignInEntry() {
+  return readUserText("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "FarselApp");
+}

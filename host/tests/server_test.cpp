@@ -33,7 +33,7 @@ class Server : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = memPayload(kFiles, 100);
-    current.store(root_);
+    testState().current.store(root_);
   }
   std::shared_ptr<const AppRoot> root_;
 };
@@ -88,6 +88,36 @@ TEST_F(Server, RoutesMethodsAndHeaders) {
     if (c.status == 200 && std::string(c.target).find("__farsel") == std::string::npos)
       EXPECT_EQ(r["accept-ranges"], "bytes");
   }
+}
+
+// A page of another site whose name resolves to 127.0.0.1 sends its own name
+// as Host: nothing answers it, control endpoints included.
+TEST_F(Server, AnswersOnlyItsOwnHostName) {
+  const std::string p = std::to_string(port());
+  struct Case {
+    std::string host;
+    int status;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + p, 200},        {"localhost:" + p, 200},       {"LocalHost:" + p, 200},
+      {"127.0.0.1", 403},             {"localhost", 403},            {"127.0.0.1:1" + p, 403},
+      {"127.0.0.1:" + p + "0", 403},  {"evil.example:" + p, 403},    {"localhost.evil.example:" + p, 403},
+      {"127.0.0.2:" + p, 403},        {"[::1]:" + p, 403},           {"", 403},
+  };
+  for (const auto& c : cases)
+    for (const char* target : {"/", "/__farsel/ping", "/__farsel/version", "/__farsel/update", "/download.php"}) {
+      SCOPED_TRACE(c.host + " " + target);
+      // The update endpoint would run a pass; only the refusal is checked there.
+      if (c.status == 200 && std::string(target) == "/__farsel/update") continue;
+      Reply r = request(port(), "GET", target, {{"Host", c.host}});
+      EXPECT_EQ(r.status, std::string(target) == "/download.php" && c.status == 200 ? 302 : c.status);
+      EXPECT_EQ(r["x-content-type-options"], "nosniff");
+      if (c.status == 403) EXPECT_EQ(r.body, "forbidden\n");
+    }
+  // A request without any Host header (HTTP/1.0) is refused as well.
+  RawClient old(port());
+  old.send("GET / HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(old.readSome().rfind("HTTP/1.0 403 ", 0), 0u);
 }
 
 TEST_F(Server, HeadSendsHeadersWithoutBody) {
@@ -189,7 +219,7 @@ TEST_F(Server, DiskPayloadServesRangesAndOnlyItsNames) {
   names.insert(names.end(), {"a\\b", "c:d", ".hidden", "../secret", "linked.txt"});
   auto root = std::make_shared<AppRoot>();
   root->fsys = std::make_shared<DiskFs>(dir, names);
-  current.store(root);
+  testState().current.store(root);
   checkRanges(port());
   EXPECT_EQ(request(port(), "GET", "/radio").body, "<p>radio</p>");
   // Other spellings of listed names: file-system aliases on Windows.

@@ -66,7 +66,7 @@ struct Host {
 // address; `fileLimit` (soft, hard) bounds its descriptors when given, and
 // `vars` are set in its environment.
 void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pair<rlim_t, rlim_t> fileLimit = {0, 0},
-               const std::vector<std::pair<std::string, std::string>>& vars = {}) {
+               const std::vector<std::pair<std::string, std::string>>& vars = {}, const char* arg = nullptr) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   unsetenv("DISPLAY");
@@ -84,7 +84,7 @@ void spawnHost(Host& h, const std::string& site = "http://127.0.0.1:9", std::pai
       setrlimit(RLIMIT_NOFILE, &lim);
     }
     for (const auto& [name, value] : vars) setenv(name.c_str(), value.c_str(), 1);
-    char* argv[] = {const_cast<char*>(FARSEL_HOST_BIN), nullptr};
+    char* argv[] = {const_cast<char*>(FARSEL_HOST_BIN), const_cast<char*>(arg), nullptr};
     execve(FARSEL_HOST_BIN, argv, environ);
     _exit(127);
   }
@@ -155,12 +155,12 @@ TEST(Start, SkipsForeignListenerAndFindsItselfAgain) {
       net::write(s, net::buffer(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nother")), ec);
     }
   });
-  initRoot();
+  initRoot(testState().current);
   PortClaim r = claimPort();
   EXPECT_EQ(r.status.text(), "");
   ASSERT_TRUE(r.listener);
   EXPECT_EQ(r.url, "http://127.0.0.1:47812/");
-  serve(r.listener);
+  serve(r.listener, testState());
   EXPECT_TRUE(isOurs("127.0.0.1:47812"));
 
   PortClaim again = claimPort();
@@ -168,6 +168,49 @@ TEST(Start, SkipsForeignListenerAndFindsItselfAgain) {
   EXPECT_FALSE(again.listener);
   EXPECT_EQ(again.url, r.url);
   answer.join();
+}
+
+// Started at sign-in with background mode kept on, the host serves without
+// a window and plays the next entry when it comes due (through a stand-in
+// player, on a clock set a moment before the entry); with the mode off it
+// ends at once.
+TEST(Start, BackgroundStartStaysAndPlaysTheDueEntry) {
+  // The in-process server of an earlier test may hold 47812; the host takes 47811.
+  if (!portFree(47811)) GTEST_SKIP() << "port 47811 is in use by another program";
+  TempData data;
+  constexpr std::int64_t kAt = 1'800'000'000'000;
+  const std::string kept = data.root + "/FarselApp/schedule.json";
+  auto keep = [&](bool background) {
+    writeFile(kept, std::string(R"({"background":)") + (background ? "true" : "false") +
+                        R"(,"startAtSignIn":true,"entries":[{"at":)" + std::to_string(kAt) +
+                        R"(,"id":"maghrib","title":"Maghrib","body":"Cairo","sound":"chime","stop":"Stop"}]})");
+  };
+  const std::string played = data.root + "/played";
+  const std::string player = data.root + "/player.sh";
+  writeFile(player, "#!/bin/sh\necho \"$@\" >>'" + played + "'\n");
+  std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+  const std::vector<std::pair<std::string, std::string>> vars = {
+      {"FARSEL_TEST_NOW", std::to_string(kAt - 1500)}, {"FARSEL_TEST_PLAYER", player}, {"PATH", "/nonexistent"}};
+
+  keep(false);
+  {
+    Host off;
+    spawnHost(off, "http://127.0.0.1:9", {0, 0}, vars, "--background");
+    EXPECT_EQ(off.wait(), 0);
+  }
+
+  keep(true);
+  Host host;
+  spawnHost(host, "http://127.0.0.1:9", {0, 0}, vars, "--background");
+  for (int i = 0; i < 100 && !std::filesystem::exists(played); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(readFile(played), data.root + "/FarselApp/sound-chime.wav\n");
+  EXPECT_EQ(request(47811, "GET", "/__farsel/ping").body, "farsel-app");
+  EXPECT_NE(request(47811, "GET", "/__farsel/schedule").body.find("\"background\":true"), std::string::npos);
+  // Still there, and the entry played once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(waitpid(host.pid, nullptr, WNOHANG), 0);
+  EXPECT_EQ(readFile(played), data.root + "/FarselApp/sound-chime.wav\n");
 }
 
 // Ping answers within `seconds` (a slow, sanitized build on a busy machine
@@ -199,7 +242,7 @@ TEST(Start, PingAnswersWhileThousandsOfConnectionsAreHeld) {
   std::vector<std::unique_ptr<RawClient>> held;
   for (int i = 0; i < 2000; ++i) {
     held.push_back(std::make_unique<RawClient>(47811));
-    held.back()->send("GET /__farsel/ping HTTP/1.1\r\nHost: x\r\n\r\n");
+    held.back()->send("GET /__farsel/ping HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n");
   }
   EXPECT_TRUE(answersWithin(30));
   EXPECT_NE(held.back()->readSome().find("farsel-app"), std::string::npos);
@@ -279,7 +322,7 @@ TEST(Start, EndsCleanlyWhileRequestsAreInFlight) {
   // Pipelined requests on kept connections: the host always has requests
   // to work on, so its end falls amid them.
   std::string batch;
-  for (int i = 0; i < 100; ++i) batch += "GET /__farsel/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (int i = 0; i < 100; ++i) batch += "GET /__farsel/version HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n";
   std::vector<std::thread> askers;
   for (int i = 0; i < 4; ++i)
     askers.emplace_back([&] {
@@ -349,8 +392,8 @@ TEST(Start, KilledUpdatesLeaveAConsistentStore) {
     return m.version;
   };
   auto served = [&]() {
-    initRoot();
-    auto cur = current.load();
+    initRoot(testState().current);
+    auto cur = testState().current.load();
     for (const auto& [name, e] : cur->man.files) {
       std::string bytes;
       EXPECT_TRUE(cur->fsys->readAll(name, bytes)) << name;
@@ -388,7 +431,7 @@ TEST(Start, KilledUpdatesLeaveAConsistentStore) {
     EXPECT_EQ(request(47811, "GET", "/__farsel/version").body, expect);
     const std::string next = publish(run);
     RawClient trigger(47811);
-    trigger.send("GET /__farsel/update HTTP/1.1\r\nHost: x\r\n\r\n");
+    trigger.send("GET /__farsel/update HTTP/1.1\r\nHost: 127.0.0.1:47811\r\n\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(rng)));
     kill(h.pid, SIGKILL);
     h.wait();

@@ -88,8 +88,8 @@ TEST(Store, InitRootChoosesAndCleans) {
     else if (c.currentTxt != "-")
       writeFile(data.store + "/current.txt", c.currentTxt);
 
-    initRoot();
-    auto cur = current.load();
+    initRoot(testState().current);
+    auto cur = testState().current.load();
     EXPECT_EQ(cur->man.version, c.servesDownload ? version : builtInVersion);
     std::string index;
     cur->fsys->readAll("index.html", index);
@@ -101,8 +101,8 @@ TEST(Store, InitRootChoosesAndCleans) {
 
 TEST(Store, EmptyStoreServesBuiltIn) {
   TempData data;
-  initRoot();
-  EXPECT_EQ(current.load()->man.version, builtInManifest().version);
+  initRoot(testState().current);
+  EXPECT_EQ(testState().current.load()->man.version, builtInManifest().version);
   EXPECT_FALSE(fs::exists(data.store));
 }
 

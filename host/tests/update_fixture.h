@@ -23,7 +23,7 @@ class Update : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::setEnv("FARSEL_SITE", pub.site());
-    current.store(memPayload(kOld, 100));
+    testState().current.store(memPayload(kOld, 100));
     remote = manifestFor(kNew, 200, &remoteMan);
     pub.setPayload(kNew, remote);
   }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
-  ASSERT_EQ(checkUpdate().text(), "");
+  ASSERT_EQ(testState().updater.checkUpdate().text(), "");
   // index.html and the new module travel; the unchanged files are reused.
   EXPECT_EQ(pub.count("/quran/index.html"), 1);
   EXPECT_EQ(pub.count("/quran/src/views/home.js"), 1);
@@ -35,7 +35,7 @@ TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
   EXPECT_EQ(readFile(data.store + "/" + dir + "/app-manifest.json"), remote);
   EXPECT_EQ(readFile(data.store + "/" + dir + "/src/views/home.js"), "home");
   EXPECT_EQ(readFile(data.store + "/" + dir + "/quran.json"), "[1,2,3]");
-  auto cur = current.load();
+  auto cur = testState().current.load();
   EXPECT_EQ(cur->man.version, remoteMan.version);
   std::string page;
   cur->fsys->readAll("index.html", page);
@@ -46,13 +46,13 @@ TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
 
   // The next pass finds nothing new and fetches only the manifest.
   const int before = pub.total();
-  EXPECT_EQ(checkUpdate().text(), "");
+  EXPECT_EQ(testState().updater.checkUpdate().text(), "");
   EXPECT_EQ(pub.total(), before + 1);
 
   // And the next start keeps the download only while it is newer than the
   // built-in payload (built 200 is long past).
-  initRoot();
-  EXPECT_NE(current.load()->man.version, remoteMan.version);
+  initRoot(testState().current);
+  EXPECT_NE(testState().current.load()->man.version, remoteMan.version);
   EXPECT_TRUE(fs::exists(data.store + "/" + dir));
 }
 
@@ -69,11 +69,11 @@ TEST_F(Update, NothingNewWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pub.setPayload(c.files, manifestFor(c.files, c.built));
-    const auto before = current.load();
+    const auto before = testState().current.load();
     const int requests = pub.total();
-    EXPECT_EQ(checkUpdate().text(), "");
+    EXPECT_EQ(testState().updater.checkUpdate().text(), "");
     EXPECT_EQ(pub.total(), requests + 1);
-    EXPECT_EQ(current.load(), before);
+    EXPECT_EQ(testState().current.load(), before);
     EXPECT_FALSE(fs::exists(data.store));
   }
 }
@@ -124,7 +124,7 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
       {"download fails", "", 200, "src/views/home.js", "", "404 Not Found"},
       {"download corrupt", "", 200, "", "src/views/home.js", "checksum mismatch: src/views/home.js"},
   };
-  const auto before = current.load();
+  const auto before = testState().current.load();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pub.setPayload(kNew, remote);
@@ -132,8 +132,8 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
     if (!c.badFile.empty()) pub.set("/quran/" + c.badFile, {404, "404 Not Found"});
     if (!c.corruptFile.empty()) pub.set("/quran/" + c.corruptFile, {200, "tampered"});
     writeFile(data.store + "/current.txt", "v-before");
-    EXPECT_EQ(checkUpdate().text(), c.error);
-    EXPECT_EQ(current.load(), before);
+    EXPECT_EQ(testState().updater.checkUpdate().text(), c.error);
+    EXPECT_EQ(testState().current.load(), before);
     EXPECT_EQ(storeEntries(), std::vector<std::string>{"current.txt"});
     EXPECT_EQ(readFile(data.store + "/current.txt"), "v-before");
   }
@@ -142,7 +142,7 @@ TEST_F(Update, ErrorsLeaveEverythingAsItWas) {
 
 TEST_F(Update, TransportFailureIsReported) {
   plat::setEnv("FARSEL_SITE", "http://127.0.0.1:9");
-  EXPECT_NE(checkUpdate().text(), "");
+  EXPECT_NE(testState().updater.checkUpdate().text(), "");
 }
 
 TEST_F(Update, WholeExchangeHasOneDeadline) {
@@ -178,15 +178,15 @@ TEST_F(Update, EndpointReportsThePass) {
 
 TEST_F(Update, ConcurrentPassesTakeTurns) {
   pub.set("/quran/src/views/home.js", {200, "home", 300});
-  auto a = std::async(std::launch::async, [] { return checkUpdate().text(); });
-  auto b = std::async(std::launch::async, [] { return checkUpdate().text(); });
+  auto a = std::async(std::launch::async, [] { return testState().updater.checkUpdate().text(); });
+  auto b = std::async(std::launch::async, [] { return testState().updater.checkUpdate().text(); });
   EXPECT_EQ(a.get(), "");
   EXPECT_EQ(b.get(), "");
   // The second pass waited for the first and then found nothing new.
   EXPECT_EQ(pub.count("/quran/app-manifest.json"), 2);
   EXPECT_EQ(pub.count("/quran/src/views/home.js"), 1);
   EXPECT_EQ(pub.maxInFlight(), 1);
-  EXPECT_EQ(current.load()->man.version, remoteMan.version);
+  EXPECT_EQ(testState().current.load()->man.version, remoteMan.version);
 }
 
 TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
@@ -206,13 +206,13 @@ TEST_F(Update, KilledPassLeavesOnlyWhatTheNextStartCleans) {
   EXPECT_TRUE(fs::exists(part));
   child.kill();
 
-  initRoot();
+  initRoot(testState().current);
   EXPECT_FALSE(fs::exists(part));
   EXPECT_EQ(readFile(data.store + "/current.txt"), "v-kept");
   EXPECT_TRUE(fs::exists(data.store + "/v-kept"));
   Manifest builtIn;
   (void)readManifest(*embeddedTree(), builtIn);
-  EXPECT_EQ(current.load()->man.version, builtIn.version);
+  EXPECT_EQ(testState().current.load()->man.version, builtIn.version);
 }
 
 // A virus scanner opening the new files holds the staging folder against
@@ -243,8 +243,8 @@ TEST(FolderRename, WaitsOutAShortHoldOnly) {
 
 // Run only by KilledPassLeavesOnlyWhatTheNextStartCleans, in a child process.
 TEST(UpdateChild, DISABLED_Pass) {
-  current.store(memPayload(kOld, 100));
-  (void)checkUpdate();
+  testState().current.store(memPayload(kOld, 100));
+  (void)testState().updater.checkUpdate();
 }
 
 }  // namespace
