@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <mmsystem.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <condition_variable>
@@ -280,8 +281,8 @@ T ask(std::function<T()> task, T fallback) {
   return f.get();
 }
 
-const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const wchar_t* kRunValue = L"FarselApp";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kRunValue = "FarselApp";
 
 }  // namespace
 
@@ -357,10 +358,10 @@ void hideTray() {
 }
 
 Status startAtSignIn(bool on, const std::string& exe) {
-  if (on) return writeUserKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", {{"FarselApp", "\"" + exe + "\" --background"}});
+  if (on) return writeUserKey(kRunKey, {{kRunValue, "\"" + exe + "\" --background"}});
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
-  RegDeleteValueW(key, kRunValue);
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, toWide(kRunKey).c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
+  RegDeleteValueW(key, toWide(kRunValue).c_str());
   RegCloseKey(key);
   return {};
 }
