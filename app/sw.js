@@ -1,62 +1,17 @@
 // Service worker: keeps this build's shell and the large, stable data files
 // (Quran text, recordings, fonts) so the app starts and plays offline.
-// The packer writes the shell id and the build folder's name into this file.
+// The packer writes the shell id, the build folder's name and the module
+// list into this file.
 const VERSION = '@SHELL@';
 const BUILD_DIR = '@BUILD@';
 const SHELL = 'farsel-shell-' + VERSION;
 const DATA = 'farsel-data-v2';
 const NET_WAIT = 5000;
 
-// The install list. Every entry must exist in the payload, since one missing
-// file fails the installation; commented entries are modules not written yet.
-const MODULES = [
-  'atlas.js',
-  'data/adhkar.js',
-  'data/cities.js',
-  'data/dhikr-meanings.js',
-  'data/juz.js',
-  'data/meanings.js',
-  'data/reminders.js',
-  'data/spoken.js',
-  'data/surahs.js',
-  'data/tz.js',
-  'alerts.js',
-  'compass.js',
-  'desktop-host.js',
-  'fx.js',
-  'geo.js',
-  'host-kind.js',
-  'i18n.js',
-  'listen.js',
-  'main.js',
-  'meanings.js',
-  'native.js',
-  'notify.js',
-  'prayer.js',
-  'qibla-map.js',
-  'recite.js',
-  'reminders.js',
-  'sheets.js',
-  'sound-sheet.js',
-  'sound.js',
-  'spoken-sheet.js',
-  'spoken.js',
-  'stats.js',
-  'store.js',
-  'timetable.js',
-  'title.js',
-  'ui.js',
-  'update.js',
-  'vendor/adhan.js',
-  'views/adhkar.js',
-  'views/currency.js',
-  'views/home.js',
-  'views/month.js',
-  'views/more.js',
-  'views/qibla.js',
-  'views/quran.js',
-  'views/radio.js',
-];
+// The install list: every module, written by the build from the modules
+// themselves (every entry must exist, since one missing file fails the
+// installation).
+const MODULES = [/* @MODULES@ */];
 const ASSETS = [
   './', 'index.html', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',
   BUILD_DIR + '/i18n/ar.json', BUILD_DIR + '/i18n/en.json',

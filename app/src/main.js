@@ -63,15 +63,21 @@ async function loadView(id) {
   VIEWS[id] = await LOAD[id]();
 }
 
-// The shared modules, the alerts (due ones fire right after the drawing) and
-// the view the address asks for.
+// The shared modules and the alerts (due ones fire right after the drawing),
+// by short name: what the first drawing needs besides its view. The build
+// writes the page's preload links from this table, the home view and what
+// they import.
+const FIRST = {
+  store: './store.js', i18n: './i18n.js', ui: './ui.js', geo: './geo.js', cities: './data/cities.js',
+  alerts: './alerts.js', native: './native.js', desktop: './desktop-host.js', sound: './sound.js',
+  title: './title.js',
+};
+
+// The FIRST modules and the view the address asks for.
 async function loadFirst(id) {
-  const [store, i18n, ui, geo, cities, alerts, native, desktop, sound, title] = await Promise.all([
-    import('./store.js'), import('./i18n.js'), import('./ui.js'),
-    import('./geo.js'), import('./data/cities.js'), import('./alerts.js'), import('./native.js'),
-    import('./desktop-host.js'), import('./sound.js'), import('./title.js'), loadView(id),
-  ]);
-  M = { store, i18n, ui, geo, cities, alerts, native, desktop, sound, title };
+  const names = Object.keys(FIRST);
+  const [mods] = await Promise.all([Promise.all(names.map((k) => import(FIRST[k]))), loadView(id)]);
+  M = Object.fromEntries(names.map((k, i) => [k, mods[i]]));
 }
 
 function loadRest() {

@@ -5,27 +5,27 @@
 // is out.
 import { bridge, hasBridge } from './store.js';
 
-// The publisher's site, the same as the desktop host's; the Android
-// wrapper's version file lies in its payload folder.
-export const SITE = 'https://farsel.example';
-const REMOTE_BASE = SITE + '/quran/';
-
-const AUTO_FIRST = 15 * 1000;
-const AUTO_EVERY = 30 * 60 * 1000;
-const AUTO_GAP = 10 * 60 * 1000;
-
-// The build id of this page (its "app-version" meta), empty when missing.
-// Read once from the parsed document; nothing is changed.
-export const BUILD = readBuild();
-
-function readBuild() {
+// What the build wrote into the page, read once from the parsed document
+// (empty when missing): its build id, the release number and the
+// publisher's site (the desktop host's too; the Android wrapper's version
+// file lies in its payload folder).
+function pageMeta(name) {
   try {
-    const meta = globalThis.document?.querySelector?.('meta[name="app-version"]');
+    const meta = globalThis.document?.querySelector?.(`meta[name="${name}"]`);
     return (meta?.getAttribute('content') || '').trim();
   } catch {
     return '';
   }
 }
+
+export const BUILD = pageMeta('app-version');
+export const RELEASE = pageMeta('app-release');
+export const SITE = pageMeta('app-site');
+const REMOTE_BASE = SITE + '/quran/';
+
+const AUTO_FIRST = 15 * 1000;
+const AUTO_EVERY = 30 * 60 * 1000;
+const AUTO_GAP = 10 * 60 * 1000;
 
 let exeVer = '';
 let lastRun = 0;

@@ -7,10 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "release.h"
 #include "status.h"
-
-// The host's version text (the update question, the registration).
-inline constexpr const char* kHostVersion = "2.6.0";
 
 // LOCALAPPDATA\Programs\FarselApp and the executable in it.
 std::string installDir();

@@ -1,5 +1,6 @@
 // Windows side of the platform layer.
 #include "platform.h"
+#include "release.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -580,8 +581,9 @@ HINTERNET openSession() {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  HINTERNET s = api.open(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
-  if (!s) s = api.open(L"FarselApp/2.6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+  const std::wstring agent = wide(std::string("FarselApp/") + kHostVersion);
+  HINTERNET s = api.open(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, 0);
+  if (!s) s = api.open(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
   return s;
 }
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform.h"
+#include "release.h"
 #include "store.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDefaultSite = "https://farsel.example";
 constexpr std::size_t kManifestLimit = 4u << 20;
 constexpr std::size_t kFileLimit = 64u << 20;
 constexpr int kClientTimeoutSec = 60;
@@ -27,7 +27,7 @@ constexpr auto kPassInterval = std::chrono::hours(1);
 
 std::string siteBase() {
   std::string site = plat::env("FARSEL_SITE");
-  if (site.empty()) site = kDefaultSite;
+  if (site.empty()) site = kPublisherSite;
   while (!site.empty() && site.back() == '/') site.pop_back();
   return site;
 }

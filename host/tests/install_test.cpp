@@ -107,7 +107,7 @@ TEST_F(Install, NoToTheUpdateLeavesTheInstalledCopy) {
   EXPECT_FALSE(offerInstall(user.io(self)));
   ASSERT_EQ(user.boxes.size(), 1u);
   EXPECT_EQ(user.boxes[0].first.rfind(kUpdateQuestion, 0), 0u);
-  EXPECT_NE(user.boxes[0].first.find("(2.6.0)"), std::string::npos);
+  EXPECT_NE(user.boxes[0].first.find(std::string("(") + kHostVersion + ")"), std::string::npos);
   EXPECT_EQ(user.boxes[0].second, 0x24u);
   EXPECT_EQ(readFile(installedExe()), "installed build");
   EXPECT_TRUE(user.started.empty());
@@ -327,7 +327,7 @@ TEST_F(Install, YesInstallsShortcutsRegistrationAndStartsTheCopy) {
   const std::pair<const char*, std::string> texts[] = {
       {"DisplayName", "فارسل - Farsel"},
       {"DisplayIcon", installedExe() + ",0"},
-      {"DisplayVersion", "2.6.0"},
+      {"DisplayVersion", kHostVersion},
       {"Publisher", "Velmora"},
       {"URLInfoAbout", "https://publisher.example/free.php"},
       {"InstallLocation", installDir()},

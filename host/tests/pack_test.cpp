@@ -33,10 +33,10 @@ class Pack : public ::testing::Test {
     writeFile(data.root + "/vendor.js", "export const adhan = 1;");
     writeFile(data.root + "/extras.txt", "# npm files\n\nsrc/vendor/adhan.js\t" + data.root + "/vendor.js\n");
   }
-  Packed pack(const std::string& extras = "") {
+  Packed pack(const std::string& extras = "", const std::string& flags = "") {
     std::string cmd = "SOURCE_DATE_EPOCH=1700000000 '" FARSEL_PACKER "' --app '" + app + "' --extras '" +
                       (extras.empty() ? data.root + "/extras.txt" : extras) + "' --out '" + out + "' --pack '" +
-                      data.root + "/p.pack' >/dev/null 2>&1";
+                      data.root + "/p.pack' " + flags + " >/dev/null 2>&1";
     Packed p{std::system(cmd.c_str()), {}, ""};
     p.raw = readFile(out + "/app-manifest.json");
     (void)parseManifest(p.raw, p.man);
@@ -120,6 +120,45 @@ TEST_F(Pack, IdsFollowTheirFiles) {
   // The old build folder and removed files leave the output.
   EXPECT_FALSE(fs::exists(out + "/" + buildOf(css.man)));
   EXPECT_FALSE(fs::exists(out + "/i18n"));
+}
+
+// The release and the site come from the build's options; the worker lists
+// every module; the page preloads the entry module, its FIRST table, the home
+// view and their static imports, but not what loads later.
+TEST_F(Pack, DerivedFactsAndModuleLists) {
+  writeFile(app + "/index.html", "<meta content=\"@RELEASE@ @SITE@\">\n<!-- @PRELOAD@ -->\n");
+  writeFile(app + "/sw.js", "const MODULES = [/* @MODULES@ */];");
+  writeFile(app + "/radio/src/10-config.js", "var SITE = '@SITE@';");
+  writeFile(app + "/src/main.js",
+            "const FIRST = {\n  store: './store.js', ui: './ui.js',\n};\n"
+            "const LOAD = {\n  home: () => import('./views/home.js'),\n  more: () => import('./views/more.js'),\n};\n");
+  writeFile(app + "/src/store.js", "import {\n  a,\n  b,\n} from './data/cities.js';\nexport * from \"./fx.js\";\n");
+  writeFile(app + "/src/views/home.js", "import { t } from '../i18n.js';\nconst later = () => import('../sheets.js');\n");
+  for (const char* f : {"data/cities.js", "fx.js", "i18n.js", "sheets.js", "views/more.js"})
+    writeFile(app + "/src/" + f, "export {};");
+  const std::string flags = "--release 2.7.1 --site https://publisher.example";
+  Packed p = pack("", flags);
+  ASSERT_EQ(p.rc, 0);
+  std::string build;
+  for (const auto& [n, e] : p.man.files)
+    if (n.starts_with("v-")) build = n.substr(0, n.find('/'));
+  std::string links;
+  for (const char* m : {"main.js", "store.js", "ui.js", "views/home.js", "data/cities.js", "fx.js", "i18n.js"})
+    links += "<link rel=\"modulepreload\" href=\"" + build + "/src/" + m + "\">\n";
+  EXPECT_EQ(readFile(out + "/index.html"), "<meta content=\"2.7.1 https://publisher.example\">\n" + links);
+  std::string list;
+  for (const char* m : {"data/cities.js", "fx.js", "i18n.js", "main.js", "sheets.js", "store.js", "ui.js",
+                        "vendor/adhan.js", "views/home.js", "views/more.js"})
+    list += std::string("\n  '") + m + "',";
+  EXPECT_EQ(readFile(out + "/sw.js"), "const MODULES = [" + list + "\n];");
+  EXPECT_EQ(readFile(out + "/radio/src/10-config.js"), "var SITE = 'https://publisher.example';");
+
+  // A page that asks for preload links from an entry module without its
+  // FIRST table, or for a module that is not there, fails the build.
+  writeFile(app + "/src/main.js", "const LOAD = { home: () => import('./views/home.js') };");
+  EXPECT_NE(pack("", flags).rc, 0);
+  writeFile(app + "/src/main.js", "const FIRST = { gone: './gone.js' };\nconst LOAD = { home: () => import('./views/home.js') };");
+  EXPECT_NE(pack("", flags).rc, 0);
 }
 
 TEST_F(Pack, RadioScriptShellAndOwnManifest) {

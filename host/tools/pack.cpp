@@ -2,7 +2,8 @@
 // folder copy of src/ and i18n/, the shell id, and app-manifest.json. Can
 // also write the pack file the executable embeds.
 //
-//   farsel-pack --app app --extras tools/payload-extras.txt --out build/payload [--pack build/payload.pack]
+//   farsel-pack --app app --extras tools/payload-extras.txt [--release 2.6.0 --site https://…]
+//               --out build/payload [--pack build/payload.pack]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "manifest.h"
 #include "pack_files.h"
 #include "pack_radio.h"
+#include "pack_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,7 @@ namespace {
 
 struct Options {
   std::string appDir, extras, outDir, packFile;
+  ShellFacts facts;
 };
 
 // Each step returns "" or the reason the build stops.
@@ -35,6 +38,8 @@ std::string parseOptions(int argc, char** argv, Options& o) {
     else if (k == "--extras") o.extras = argv[i + 1];
     else if (k == "--out") o.outDir = argv[i + 1];
     else if (k == "--pack") o.packFile = argv[i + 1];
+    else if (k == "--release") o.facts.release = argv[i + 1];
+    else if (k == "--site") o.facts.site = argv[i + 1];
     else return "unknown option " + k;
   }
   if (o.appDir.empty() || o.outDir.empty()) return "usage: farsel-pack --app DIR [--extras FILE] --out DIR [--pack FILE]";
@@ -207,7 +212,9 @@ int main(int argc, char** argv) {
 
   // The radio is built first: its files are part of the main payload.
   const std::int64_t built = buildTime(opt.appDir);
+  stampFacts(files, opt.facts);
   if (std::string err = packRadio(files, built); !err.empty()) return fail(err);
+  if (std::string err = stampModuleLists(files); !err.empty()) return fail(err);
   const std::string build = addBuildFolder(files);
   const std::string shell = stampShell(files);
   const Manifest m = manifestOf(kAppId, shell, built, files);

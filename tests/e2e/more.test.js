@@ -3,13 +3,17 @@
 // theme sheet, the spoken-dhikr switch and the data reset.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { host, browser, useHost } from './harness.js';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { host, browser, useHost, ROOT } from './harness.js';
 import { openApp, stored, EN, json, toastText, sheetTitle } from './shell-helpers.js';
 
 useHost();
 
 const RIYADH = { name: 'Riyadh', cc: 'SA', lat: 24.7136, lon: 46.6753, tz: 'Asia/Riyadh', source: 'city' };
 const SEED = { lang: 'en', onboarded: true, location: RIYADH };
+// The release as the More view quotes it (major and minor), from its one home.
+const RELEASE = JSON.parse(readFileSync(join(ROOT, 'package.json'), 'utf8')).version.split('.').slice(0, 2).join('.');
 
 // Every toast of the page, kept across reloads.
 function recordToasts() {
@@ -44,7 +48,7 @@ test('first visit: the six default reminders, saved, the built-in ones without d
     const build = await page.locator('meta[name="app-version"]').getAttribute('content');
     assert.match(build, /^[0-9a-f]{10}$/);
     assert.equal(await page.locator('#updLine').textContent(),
-      `${EN['upd.check_p'].replace('{v}', '2.6')} · ${build.slice(0, 6)}`);
+      `${EN['upd.check_p'].replace('{v}', RELEASE)} · ${build.slice(0, 6)}`);
 
     // A switch turns a reminder off and is saved.
     await page.locator('[data-rem="rem_salawat"]').uncheck();

@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { install, fetchStub, jsonResponse } from './helpers/browser.js';
 
 install();
+// The page names the publisher's site, as the build writes it.
+globalThis.document = { querySelector: (sel) => (sel === 'meta[name="app-site"]' ? { getAttribute: () => 'https://farsel.example' } : null) };
 // Count the currency-name formatters the module builds.
 const RealNames = Intl.DisplayNames;
 let namesBuilt = 0;

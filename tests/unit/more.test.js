@@ -7,7 +7,7 @@ import { vendorAdhan } from './helpers/adhan.js';
 
 install();
 vendorAdhan();
-const { document } = parseHTML('<!doctype html><html lang="en"><head><meta name="app-version" content="98b24718aa"></head><body></body></html>');
+const { document } = parseHTML('<!doctype html><html lang="en"><head><meta name="app-version" content="98b24718aa"><meta name="app-release" content="2.6.0"><meta name="app-site" content="https://farsel.example"></head><body></body></html>');
 globalThis.document = document;
 globalThis.location = { hostname: 'farsel.example', href: 'https://farsel.example/quran/' };
 

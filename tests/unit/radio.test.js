@@ -2,18 +2,19 @@
 // them, and the consistency of its data files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import vm from 'node:vm';
 
 const DIR = new URL('../../app/radio/', import.meta.url);
 const read = (p) => readFileSync(new URL(p, DIR), 'utf8');
 
 // The parts in build order, in one context without a page (the start-up
-// waits for the page's root element, so nothing runs).
+// waits for the page's root element, so nothing runs), with the site
+// written in as the build does.
 function radio() {
   const parts = readdirSync(new URL('src/', DIR)).filter((f) => f.endsWith('.js')).sort();
   const ctx = vm.createContext({ URL, console });
-  for (const p of parts) vm.runInContext(read('src/' + p), ctx, { filename: p });
+  for (const p of parts) vm.runInContext(read('src/' + p).replaceAll('@SITE@', 'https://farsel.example'), ctx, { filename: p });
   return ctx;
 }
 const R = radio();
@@ -35,9 +36,13 @@ test('playlists by their path, services beside the page except on the desktop ho
   assert.equal(R.withBust('https://a/s?x=1', 5), 'https://a/s?x=1&_=5');
 });
 
-test('the site address is the main front end\'s', () => {
-  const main = readFileSync(new URL('../../app/src/update.js', import.meta.url), 'utf8').match(/SITE = '([^']+)'/)[1];
-  assert.equal(R.SITE, main);
+// The build writes the one site address into the radio and the main page.
+const PAYLOAD = new URL('../../build/payload/', import.meta.url);
+test('the site address is the main front end\'s', { skip: !existsSync(new URL('radio/app-manifest.json', PAYLOAD)) && 'payload not built' }, () => {
+  const { homepage } = JSON.parse(readFileSync(new URL('../../package.json', import.meta.url), 'utf8'));
+  const script = readdirSync(new URL('radio/', PAYLOAD)).find((f) => /^app\.[0-9a-f]+\.js$/.test(f));
+  assert.match(readFileSync(new URL('radio/' + script, PAYLOAD), 'utf8'), new RegExp(`var SITE = '${homepage}';`));
+  assert.match(readFileSync(new URL('index.html', PAYLOAD), 'utf8'), new RegExp(`<meta name="app-site" content="${homepage}">`));
 });
 
 test('stored settings are repaired at start', () => {

@@ -14,7 +14,10 @@ async function load({ host = '127.0.0.1', build = '98b24718aa', routes, android,
   globalThis.location = { hostname: host, href: `http://${host}:47811/`, reload: () => { reloads.count++; } };
   globalThis.document = {
     visibilityState: 'visible',
-    querySelector: (sel) => (build && sel === 'meta[name="app-version"]' ? { getAttribute: () => build } : null),
+    querySelector: (sel) => {
+      const meta = { 'meta[name="app-version"]': build, 'meta[name="app-site"]': 'https://farsel.example' }[sel];
+      return meta ? { getAttribute: () => meta } : null;
+    },
     addEventListener: (type, fn) => { if (type === 'visibilitychange') globalThis.document.onvis = fn; },
   };
   globalThis.fetch = fetchStub(routes);

@@ -1,8 +1,8 @@
 // Addresses and fixed tables. The stream addresses come from public
 // listings (named in the radio's README); nothing can verify them here.
 
-// The publisher's site, the same address as the main front end's.
-var SITE = 'https://farsel.example';
+// The publisher's site, written in by the build (the main front end's too).
+var SITE = '@SITE@';
 var CFG = {
   // The publisher's radio folder, used when the page runs on the desktop host.
   siteRadio: SITE + '/quran/radio/',

@@ -14,7 +14,7 @@ import {
 } from '../reminders.js';
 import { loadStats, lastStats, statsTried } from '../stats.js';
 import { activeMethod } from '../prayer.js';
-import { check, BUILD, SITE } from '../update.js';
+import { check, BUILD, RELEASE, SITE } from '../update.js';
 import { onDesktopHost, inAndroidWrapper } from '../host-kind.js';
 import * as spoken from '../spoken.js';
 import { openSpoken } from '../spoken-sheet.js';
@@ -23,7 +23,8 @@ import { enableCompass, hasOrientation } from '../compass.js';
 import { open as openListen } from '../listen.js';
 import { MEANINGS, TRANSLIT, PACKAGE } from '../data/meanings.js';
 
-export const VERSION = '2.6';
+// The release as people quote it: major and minor ("2.6").
+export const VERSION = RELEASE.split('.').slice(0, 2).join('.');
 
 // Settings of this page: the dedication's name, the addresses on the
 // publisher's site and the prayer-time library's project page.
