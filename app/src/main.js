@@ -446,14 +446,11 @@ async function boot() {
   document.getElementById('app')?.setAttribute('data-ready', '');
 }
 
-async function purgeAndReload() {
-  try {
-    if (window.caches) for (const k of await caches.keys()) await caches.delete(k).catch(() => {});
-  } catch { /* nothing to delete */ }
-  try {
-    if (navigator.serviceWorker) for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister().catch(() => {});
-  } catch { /* nothing to unregister */ }
-  location.reload();
+// Every cache and every worker goes, then the page reloads: the page's one
+// repair flow (index.html), which needs no module.
+function purgeAndReload() {
+  if (typeof window.farselRepair === 'function') window.farselRepair(() => true, true);
+  else location.reload();
 }
 
 function failed(err) {

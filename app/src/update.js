@@ -68,10 +68,7 @@ export async function check(apply = true) {
   const man = await res.json();
   const shell = man && typeof man.shell === 'string' ? man.shell : '';
   if (BUILD && shell && shell !== BUILD) {
-    if (apply) {
-      await clearOld();
-      reload();
-    }
+    if (apply) await reloadFresh();
     return 'updated';
   }
   return apk ? 'apk' : 'latest';
@@ -102,17 +99,12 @@ export async function checkApk() {
 }
 
 // Drops the shell caches so the next load takes the new build from the
-// network, and lets the browser fetch the new worker.
-export async function clearOld() {
-  try {
-    const reg = await globalThis.navigator?.serviceWorker?.getRegistration?.();
-    if (reg) await reg.update().catch(() => {});
-  } catch { /* no worker */ }
-  try {
-    const names = await globalThis.caches.keys();
-    await Promise.all(names.filter((n) => n.startsWith('farsel-shell-'))
-      .map((n) => globalThis.caches.delete(n).catch(() => {})));
-  } catch { /* no Cache API */ }
+// network, lets the browser fetch the new worker, and reloads: the page's
+// one repair flow (index.html).
+async function reloadFresh() {
+  const repair = globalThis.window?.farselRepair;
+  if (typeof repair === 'function') await repair((name) => name.startsWith('farsel-shell-'), false);
+  else reload();
 }
 
 async function autoRun(busy) {
@@ -130,10 +122,7 @@ async function autoRun(busy) {
       if (v && exeVer && v !== exeVer && !busy()) reload();
       return;
     }
-    if (await check(false) === 'updated' && !busy()) {
-      await clearOld();
-      reload();
-    }
+    if (await check(false) === 'updated' && !busy()) await reloadFresh();
   } catch { /* quiet: the next run tries again */ }
 }
 

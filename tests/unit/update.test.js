@@ -1,8 +1,13 @@
 import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
 import { install, fetchStub, jsonResponse } from './helpers/browser.js';
 
 install();
+// The page's cache repair, which the module reloads through, as the page defines it.
+const PAGE = readFileSync(new URL('../../app/index.html', import.meta.url), 'utf8');
+vm.runInThisContext(PAGE.match(/<script id="repair">([\s\S]*?)<\/script>/)[1]);
 
 const textResponse = (body, status = 200) => ({ ...jsonResponse(body, status), text: async () => body });
 
@@ -27,7 +32,7 @@ async function load({ host = '127.0.0.1', build = '98b24718aa', routes, android,
     delete: async (n) => { deleted.push(n); return true; },
   };
   const updates = { count: 0 };
-  globalThis.navigator.serviceWorker = { getRegistration: async () => ({ update: async () => { updates.count++; } }) };
+  globalThis.navigator.serviceWorker = { getRegistrations: async () => [{ update: async () => { updates.count++; } }] };
   if (android) globalThis.window.Android = android; else delete globalThis.window.Android;
   const mod = await import(`../../app/src/update.js?i=${++seq}`);
   return { mod, reloads, deleted, updates, calls: globalThis.fetch.calls };
