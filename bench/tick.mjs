@@ -11,7 +11,9 @@ const CALLS = Math.max(10, Number(process.argv[2]) || 2000);
 const host = await startHost();
 const browser = await launchBrowser();
 try {
-  const { ctx, page } = await openHome(browser, host.url, {}, '.countdown');
+  // The real clock: a page clock fixed on a whole minute never leaves
+  // second 0, which the change count below waits out.
+  const { ctx, page } = await openHome(browser, host.url, { clock: null }, '.countdown');
   const out = await page.evaluate(async (n) => {
     const base = document.querySelector('link[rel="modulepreload"]').href;
     const home = await import(new URL('views/home.js', base).href);
