@@ -167,13 +167,14 @@ function progressHtml(r, m) {
 function tileHtml(r, m, n, done) {
   const s = SURAHS[n - 1];
   const name = surahName(n);
-  const aria = tr('dl_aria', { surah: name, reciter: reciterName(r) });
-  return `<a class="tile${done ? ' done' : ''}" href="${esc(fileUrl(r, m, n))}" target="_blank" rel="noopener" data-n="${n}" ` +
-    `aria-label="${esc(aria)}">` +
+  // Said after the visible text, not instead of it: a link's name must hold
+  // what it shows, for those who speak or read it aloud.
+  const said = tr('dl_aria', { surah: name, reciter: reciterName(r) });
+  return `<a class="tile${done ? ' done' : ''}" href="${esc(fileUrl(r, m, n))}" target="_blank" rel="noopener" data-n="${n}">` +
     `<span class="medal">${STAR}<b>${esc(num(n))}</b></span>` +
     `<span class="t-text"><span class="t-name">${esc(name)}</span>` +
     `<span class="t-meta">${esc(ayatText(DICT, lang, s.verses, latinDigits))} · <bdi class="ltr">${surahFile(n)}</bdi></span></span>` +
-    `<span class="t-ic">${done ? ICON_OK : ICON_DL}</span></a>`;
+    `<span class="t-ic">${done ? ICON_OK : ICON_DL}</span><span class="sr-only">${esc(said)}</span></a>`;
 }
 
 function renderRecording() {

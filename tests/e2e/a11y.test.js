@@ -5,7 +5,7 @@
 // that a theme changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { host, browser, useHost } from './harness.js';
+import { host, browser, useHost, newContext } from './harness.js';
 import { bootAt } from './home-helpers.js';
 import { openApp } from './shell-helpers.js';
 import { AxeBuilder } from '@axe-core/playwright';
@@ -135,3 +135,60 @@ for (const [lang, scheme] of [['en', 'dark'], ['ar', 'light']]) {
     }
   });
 }
+
+// The two pages of their own, as the user meets them: the radio on its own
+// page (each of its tabs) and in the Radio tab, and the Quran audio page in
+// the app's overlay; every rule, both languages, both themes.
+const PAGES = [
+  ['radio', async (ctx, lang) => {
+    const page = await ctx.newPage();
+    await page.goto(`${host.url}radio/?lang=${lang}`);
+    await page.waitForSelector('#stPick');
+    return page;
+  }, ['live', 'tv', 'lib']],
+  ['radio in the tab', async (ctx) => {
+    const page = await ctx.newPage();
+    await page.goto(`${host.url}#radio`);
+    await page.waitForFunction(() => {
+      const f = document.querySelector('iframe.radio-frame');
+      return f && /[?&]v=/.test(f.src) && f.contentDocument?.getElementById('stPick') && f.contentDocument.fonts.status === 'loaded';
+    });
+    return page;
+  }, []],
+  ['audio page in the app', async (ctx) => {
+    const page = await ctx.newPage();
+    await page.goto(`${host.url}#more`);
+    await page.click('#view [data-act="listen"]');
+    await page.waitForFunction(() => !!document.querySelector('.listen-frame')?.contentDocument?.querySelector('#rec .tile'));
+    return page;
+  }, []],
+];
+
+test('the radio, standalone and in its tab, and the audio page in the app: ar and en, light and dark', async () => {
+  const faults = [];
+  for (const [what, open, tabs] of PAGES) {
+    for (const lang of ['ar', 'en']) {
+      for (const scheme of ['light', 'dark']) {
+        const ctx = await newContext(browser, { serviceWorkers: 'block', colorScheme: scheme, viewport: { width: 390, height: 844 } });
+        await ctx.addInitScript((r) => {
+          if (!localStorage.getItem('farsel_v2')) localStorage.setItem('farsel_v2', JSON.stringify(r));
+        }, { lang, onboarded: true, theme: scheme });
+        try {
+          const page = await open(ctx, lang);
+          const label = `${what} ${lang} ${scheme}`;
+          // The radio names itself in one level-one heading, header or not.
+          const radio = page.frames().find((f) => /\/radio\//.test(f.url()));
+          if (radio && (await radio.getByRole('heading', { level: 1 }).count()) !== 1) faults.push(`${label}: not one h1`);
+          if (!tabs.length) await audit(page, label, faults);
+          for (const tab of tabs) {
+            await page.click(`[data-tab=${tab}]`);
+            await audit(page, `${label} ${tab}`, faults);
+          }
+        } finally {
+          await ctx.close();
+        }
+      }
+    }
+  }
+  assert.deepEqual(faults, []);
+});

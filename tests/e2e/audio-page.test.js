@@ -303,6 +303,8 @@ test('no accessibility violations: light and dark, Arabic and English, phone and
     try {
       await page.click('#chips [data-kind="mujawwad"]');
       assert.deepEqual(await axeFindings(page, `${lang} ${scheme} ${viewport.width}`), []);
+      // Also: every link's name holds the text it shows.
+      assert.deepEqual(await axeFindings(page, `${lang} ${scheme} names`, { only: ['label-content-name-mismatch'] }), []);
     } finally {
       await ctx.close();
     }

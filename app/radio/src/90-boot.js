@@ -14,6 +14,7 @@ function applyTexts() {
   if (root.dir !== dir) root.dir = dir;
   var els = document.querySelectorAll('[data-t]');
   for (var i = 0; i < els.length; i++) setText(els[i], T(els[i].getAttribute('data-t')));
+  setText($('embedName'), stationName(STATIONS[0]));
   var lb = $('langBtn');
   setText(lb, lang === 'ar' ? 'EN' : 'ع');
   lb.setAttribute('aria-label', lang === 'ar' ? ARIA.ar.lang : ARIA.en.lang);
