@@ -200,3 +200,28 @@ test('on its own page the radio follows the system\'s theme', async () => {
     }
   }
 });
+
+test('the radio frame has no scroll of its own: the page scrolls, and its last control clears the tab bar', async () => {
+  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED, context: { viewport: { width: 390, height: 844 } } });
+  try {
+    await go(page, 'radio');
+    const frame = await shownRadio(page);
+    await frame.click('[data-tab=lib]');
+    await page.waitForFunction(() => {
+      const d = document.querySelector('iframe.radio-frame').contentDocument.documentElement;
+      return d.scrollHeight > 900 && d.scrollHeight <= d.clientHeight + 1;
+    });
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    await page.waitForTimeout(300);
+    const [bottom, tabsTop] = await page.evaluate(() => {
+      const f = document.querySelector('iframe.radio-frame');
+      const controls = [...f.contentDocument.querySelectorAll('button, a, input, select')].filter((e) => e.getClientRects().length);
+      const last = controls.at(-1).getBoundingClientRect();
+      return [f.getBoundingClientRect().top + last.bottom, document.querySelector('.tabs').getBoundingClientRect().top];
+    });
+    assert.ok(bottom <= tabsTop, `last control ends at ${bottom}, the tab bar starts at ${tabsTop}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});

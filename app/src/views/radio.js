@@ -35,15 +35,38 @@ function setMsg(key) {
   if (el) el.textContent = t(key);
 }
 
-// Lays the frame exactly over the placeholder.
+// The placeholder grows to the radio's full height, so the page scrolls and
+// the frame never does: a scroll inside it would leave its last controls
+// under the tab bar. Until the radio shows, the stylesheet's height holds.
+function fit() {
+  if (!frame || frame.hidden || !host?.isConnected) return;
+  let h = 0;
+  try {
+    const app = frameDoc().getElementById('app');
+    if (app && app.offsetHeight > 50) h = Math.ceil(app.offsetTop + app.offsetHeight);
+  } catch { /* another page: the stylesheet's height */ }
+  host.style.height = h ? `${h}px` : '';
+}
+
+// Lays the frame exactly over the placeholder, in the page's coordinates,
+// so it scrolls with the page.
 function place() {
   if (!frame || frame.hidden || !host?.isConnected) return;
+  fit();
   const r = host.getBoundingClientRect();
   const s = frame.style;
-  s.top = `${r.top}px`;
-  s.left = `${r.left}px`;
+  s.top = `${r.top + window.scrollY}px`;
+  s.left = `${r.left + window.scrollX}px`;
   s.width = `${r.width}px`;
   s.height = `${r.height}px`;
+}
+
+// Each radio page: its height changes with its tabs and lists.
+function watchSize() {
+  try {
+    const app = frameDoc().getElementById('app');
+    if (app) new frame.contentWindow.ResizeObserver(() => place()).observe(app);
+  } catch { /* not the radio */ }
 }
 
 function placeSoon() {
@@ -126,7 +149,12 @@ function makeFrame() {
   frame.title = t('radio.title');
   frame.allow = 'autoplay; fullscreen; picture-in-picture';
   frame.allowFullscreen = true;
-  frame.addEventListener('load', () => { if (hasSource()) schedule(LOADED_CHECK_MS); });
+  frame.addEventListener('load', () => {
+    if (!hasSource()) return;
+    schedule(LOADED_CHECK_MS);
+    watchSize();
+    place();
+  });
   document.body.append(frame);
   new MutationObserver(syncTheme).observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
   window.addEventListener('resize', place);
