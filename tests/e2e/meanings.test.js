@@ -45,7 +45,7 @@ test('the reader shows the meaning by language, falls back to English saying so,
     await page.waitForSelector('.ayah[data-a="286"]');
     assert.deepEqual(await texts(page, '.q-mn'), FR[1].verses.map((v) => v.translation));
     assert.equal(await page.getAttribute('.q-mn', 'lang'), 'fr');
-    assert.deepEqual(await texts(page, '.q-credit'), ['Traduction des sens : Muhammad Hamidullah']);
+    assert.deepEqual(await texts(page, '.q-credit'), ['Traduction des sens : \u2068Muhammad Hamidullah\u2069']);
     assert.deepEqual(errors, []);
     await ctx.close();
   }
@@ -57,7 +57,7 @@ test('the reader shows the meaning by language, falls back to English saying so,
   assert.deepEqual(await texts(page, '.q-mn'), EN[111].verses.map((v) => v.translation));
   assert.equal(await page.getAttribute('.q-mn', 'lang'), 'en');
   assert.deepEqual(await texts(page, '.q-credit'),
-    ['Bedeutung auf Englisch · Übersetzung der Bedeutungen: Umm Muhammad (Saheeh International)']);
+    ['Bedeutung auf Englisch · Übersetzung der Bedeutungen: \u2068Umm Muhammad (Saheeh International)\u2069']);
 
   // The choice in the reader's settings: all three, then Arabic alone; kept.
   await page.click('[data-act="settings"]');
