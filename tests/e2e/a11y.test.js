@@ -177,8 +177,17 @@ test('the radio, standalone and in its tab, and the audio page in the app: ar an
           const page = await open(ctx, lang);
           const label = `${what} ${lang} ${scheme}`;
           // The radio names itself in one level-one heading, header or not.
-          const radio = page.frames().find((f) => /\/radio\//.test(f.url()));
-          if (radio && (await radio.getByRole('heading', { level: 1 }).count()) !== 1) faults.push(`${label}: not one h1`);
+          // The tab may still be settling its frame (the theme reaches it
+          // after load), so the frame is looked up afresh for a few seconds.
+          const radioFrame = () => page.frames().find((f) => /\/radio\//.test(f.url()));
+          if (radioFrame()) {
+            let h1s = -1;
+            for (let i = 0; i < 50 && h1s !== 1; i++) {
+              if (i) await page.waitForTimeout(100);
+              h1s = await radioFrame()?.getByRole('heading', { level: 1 }).count().catch(() => -1);
+            }
+            if (h1s !== 1) faults.push(`${label}: not one h1`);
+          }
           if (!tabs.length) await audit(page, label, faults);
           for (const tab of tabs) {
             await page.click(`[data-tab=${tab}]`);
