@@ -11,8 +11,8 @@ constexpr std::string_view kEntry = "src/main.js";
 
 // "src/views/home.js" + "../ui.js" -> "src/ui.js"; "" when it leaves src/ or
 // is not relative.
-std::string resolve(const std::string& from, std::string_view spec) {
-  if (!spec.starts_with("./") && !spec.starts_with("../")) return "";
+std::string resolve(const std::string& from, std::string_view importPath) {
+  if (!importPath.starts_with("./") && !importPath.starts_with("../")) return "";
   std::vector<std::string> parts;
   std::string_view dir(from);
   dir = dir.substr(0, dir.rfind('/'));
@@ -22,7 +22,7 @@ std::string resolve(const std::string& from, std::string_view spec) {
     if (slash == std::string_view::npos) break;
     rest.remove_prefix(slash + 1);
   }
-  for (std::string_view rest = spec;;) {
+  for (std::string_view rest = importPath;;) {
     auto slash = rest.find('/');
     std::string_view part = rest.substr(0, slash);
     if (part == "..") {
@@ -89,7 +89,7 @@ std::string firstRoots(const Files& files, std::vector<std::string>& roots) {
   auto table = code.find("const FIRST = {");
   auto end = table == std::string::npos ? table : code.find("};", table);
   if (end == std::string::npos) return "no FIRST table in " + std::string(kEntry);
-  for (auto spec : quoted(std::string_view(code).substr(table, end - table))) roots.push_back(resolve(entry->first, spec));
+  for (auto importPath : quoted(std::string_view(code).substr(table, end - table))) roots.push_back(resolve(entry->first, importPath));
   constexpr std::string_view kHome = "home: () => import(";
   auto home = code.find(kHome);
   if (home == std::string::npos) return "no home view in the LOAD table of " + std::string(kEntry);
@@ -128,9 +128,9 @@ std::string stampModuleLists(Files& files) {
     auto it = files.find(name);
     if (it == files.end()) return "preloaded module missing: " + name;
     links += "<link rel=\"modulepreload\" href=\"@BUILD@/" + name + "\">\n";
-    for (auto spec : staticImports(it->second)) {
-      std::string dep = resolve(name, spec);
-      if (dep.empty()) return "import outside src/ in " + name + ": " + std::string(spec);
+    for (auto importPath : staticImports(it->second)) {
+      std::string dep = resolve(name, importPath);
+      if (dep.empty()) return "import outside src/ in " + name + ": " + std::string(importPath);
       todo.push_back(dep);
     }
   }
