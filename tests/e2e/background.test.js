@@ -1,44 +1,47 @@
 // The adhan with the window closed, the page's side: under the desktop host
 // it hands the host the week's schedule with the user's two choices, and
-// says while its window is open.
+// says while its window is open. The host is the real one, its clock at
+// the pages' fixed time so it takes their week.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
 import { useHost, host, browser, QUIET_TIME } from './harness.js';
 import { openApp, EN } from './shell-helpers.js';
 import { RIYADH } from './home-helpers.js';
 
-useHost();
+useHost({ env: { FARSEL_TEST_NOW: String(QUIET_TIME.getTime()) } });
 
 const SEED = { lang: 'en', onboarded: true, location: RIYADH };
 
-// The host's two endpoints, answered here as the contract between page and
-// host says, with every request recorded.
-function endpoints() {
-  const posts = [];
-  const route = [/\/__farsel\/(schedule|alive)$/, (r) => {
-    const req = r.request();
-    posts.push({
-      path: new URL(req.url()).pathname.split('/').pop(), method: req.method(),
-      type: req.headers()['content-type'], body: req.postDataJSON(),
-    });
-    return r.fulfill({ status: 204 });
-  }];
-  const of = (path) => posts.filter((p) => p.path === path);
-  // Waits for the n-th request to `path` and returns it.
+// Every request the page sends to the host's two endpoints, as sent; `nth`
+// also checks that the host took it.
+function watchHost() {
+  const sent = [];
+  const watch = (ctx) => ctx.on('request', (req) => {
+    const path = new URL(req.url()).pathname.match(/^\/__farsel\/(schedule|alive)$/)?.[1];
+    if (path) sent.push({ path, req, method: req.method(), type: req.headers()['content-type'], body: req.postDataJSON() });
+  });
+  const of = (path) => sent.filter((p) => p.path === path);
+  // Waits for the n-th request to `path` and the host's answer to it.
   const nth = async (page, path, n) => {
     const deadline = Date.now() + 5000;
     while (of(path).length < n && Date.now() < deadline) await page.waitForTimeout(50);
     assert.ok(of(path).length >= n, `${path} request ${n} came`);
-    return of(path)[n - 1];
+    const p = of(path)[n - 1];
+    assert.equal((await p.req.response())?.status(), 204, `the host took ${path} request ${n}`);
+    return p;
   };
-  return { route, of, nth };
+  return { watch, of, nth };
 }
+
+// The schedule as the host keeps it.
+const kept = async () => (await fetch(new URL('/__farsel/schedule', host.url))).json();
 
 const settle = (page) => page.waitForTimeout(600);   // past the store's write and the post
 
 test('the schedule goes to the host at start and again when an adhan sound changes, not for another setting', async () => {
-  const host$ = endpoints();
-  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED, routes: [host$.route] });
+  const host$ = watchHost();
+  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED, watch: host$.watch });
   try {
     const first = await host$.nth(page, 'schedule', 1);
     assert.equal(first.method, 'POST');
@@ -52,6 +55,7 @@ test('the schedule goes to the host at start and again when an adhan sound chang
       at: 0, id: 'dhuhr', title: EN['notify.prayer'].replace('{prayer}', EN['prayer.dhuhr']),
       body: EN['notify.prayer_in'].replace('{city}', 'Riyadh'), sound: 'audio/talwa.mp3', stop: EN['adhan.stop'],
     });
+    assert.deepEqual(await kept(), first.body, 'the host keeps what the page sent');
 
     await page.goto(host.url + '#more');
     await page.waitForSelector('#view [data-set="spoken"]');
@@ -65,6 +69,7 @@ test('the schedule goes to the host at start and again when an adhan sound chang
     const changed = (await host$.nth(page, 'schedule', 2)).body.entries;
     assert.deepEqual([...new Set(changed.filter((e) => e.id === 'isha').map((e) => e.sound))], ['audio/haram-makki.mp3']);
     assert.deepEqual([...new Set(changed.filter((e) => e.id === 'dhuhr').map((e) => e.sound))], ['audio/talwa.mp3']);
+    assert.deepEqual((await kept()).entries, changed);
     await settle(page);
     assert.equal(host$.of('schedule').length, 2, 'posted once for the change');
     assert.deepEqual(errors, []);
@@ -73,9 +78,9 @@ test('the schedule goes to the host at start and again when an adhan sound chang
   }
 });
 
-test('the home view offers it once; the More view keeps both switches, the second only with the first', async () => {
-  const host$ = endpoints();
-  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED, routes: [host$.route] });
+test('the home view offers it once; the More view keeps both switches, the second only with the first; the host follows', async () => {
+  const host$ = watchHost();
+  const { ctx, page, errors } = await openApp(browser, host, { settings: SEED, watch: host$.watch });
   try {
     const card = page.locator('#view .bg-offer');
     assert.equal(await card.locator('h2').textContent(), EN['bg.offer']);
@@ -83,6 +88,11 @@ test('the home view offers it once; the More view keeps both switches, the secon
     assert.equal(await card.count(), 0);
     const on = await host$.nth(page, 'schedule', 2);
     assert.deepEqual([on.body.background, on.body.startAtSignIn], [true, false]);
+    const choices = async () => {
+      const { background, startAtSignIn } = await kept();
+      return [background, startAtSignIn, existsSync(host.autostart)];
+    };
+    assert.deepEqual(await choices(), [true, false, false]);
 
     await page.reload();
     await page.waitForSelector('#app[data-ready] #view .times');
@@ -97,24 +107,31 @@ test('the home view offers it once; the More view keeps both switches, the secon
     await start.click();
     const both = await host$.nth(page, 'schedule', before + 1);
     assert.deepEqual([both.body.background, both.body.startAtSignIn], [true, true]);
+    // Written in the host's private configuration folder, never the user's.
+    assert.deepEqual(await choices(), [true, true, true]);
+    assert.match(readFileSync(host.autostart, 'utf8'), /^Exec=.*"--background"$/m);
     await keep.click();
     const off = await host$.nth(page, 'schedule', before + 2);
     assert.deepEqual([off.body.background, off.body.startAtSignIn], [false, false]);
     assert.deepEqual([await start.isEnabled(), await start.isChecked()], [false, false]);
+    assert.deepEqual(await choices(), [false, false, false]);
+    assert.ok(host$.of('schedule').every(({ body }) => body.background || !body.startAtSignIn),
+      'start at sign-in never goes without background mode');
     assert.deepEqual(errors, []);
   } finally {
     await ctx.close();
   }
 
   // "Not now" ends the offer too, and changes nothing the host keeps.
-  const again = endpoints();
-  const other = await openApp(browser, host, { settings: SEED, routes: [again.route] });
+  const again = watchHost();
+  const other = await openApp(browser, host, { settings: SEED, watch: again.watch });
   try {
     await again.nth(other.page, 'schedule', 1);
     await other.page.click('#view [data-act="bg-off"]');
     assert.equal(await other.page.locator('#view .bg-offer').count(), 0);
     await settle(other.page);
     assert.equal(again.of('schedule').length, 1);
+    assert.equal((await kept()).background, false);
     const rec = await other.page.evaluate(() => JSON.parse(localStorage.getItem('farsel_v2')));
     assert.deepEqual([rec.background, rec.backgroundAsked], [false, true]);
   } finally {
@@ -123,8 +140,8 @@ test('the home view offers it once; the More view keeps both switches, the secon
 });
 
 test('the heartbeat: "open" at start from this page load, "closed" when the page goes', async () => {
-  const host$ = endpoints();
-  const { ctx, page } = await openApp(browser, host, { settings: SEED, routes: [host$.route] });
+  const host$ = watchHost();
+  const { ctx, page } = await openApp(browser, host, { settings: SEED, watch: host$.watch });
   try {
     const hello = await host$.nth(page, 'alive', 1);
     assert.equal(hello.method, 'POST');

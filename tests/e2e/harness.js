@@ -65,6 +65,10 @@ function dropLock() {
 
 // Starts build/farsel with its own data folder and no display, so it serves
 // without opening a window. Resolves once one of its ports answers the ping.
+// Everything the host may write (the data folder, the sign-in autostart
+// entry) stays in a private home: `home`, when given, is the caller's to
+// keep across starts; otherwise a temporary one goes with stop(). `env`
+// adds to (or overrides) the host's environment.
 export async function startHost(opts = {}) {
   await takeLock();
   try {
@@ -75,7 +79,7 @@ export async function startHost(opts = {}) {
   }
 }
 
-async function spawnHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
+async function spawnHost({ site = 'http://127.0.0.1:9', env = {}, home } = {}) {
   // A host started outside the lock (by hand, or by an older harness) may
   // still be finishing; give it a while before giving up.
   const freeBy = Date.now() + 120000;
@@ -90,8 +94,11 @@ async function spawnHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
       }
     }
   }
-  const cache = mkdtempSync(join(tmpdir(), 'farsel-e2e-'));
-  const childEnv = { ...process.env, XDG_CACHE_HOME: cache, FARSEL_SITE: site, ...env };
+  const cache = home || mkdtempSync(join(tmpdir(), 'farsel-e2e-'));
+  const childEnv = {
+    ...process.env, HOME: cache, XDG_CACHE_HOME: cache, XDG_CONFIG_HOME: join(cache, 'config'),
+    XDG_DATA_HOME: join(cache, 'data'), FARSEL_SITE: site, ...env,
+  };
   delete childEnv.LOCALAPPDATA;
   delete childEnv.DISPLAY;
   delete childEnv.WAYLAND_DISPLAY;
@@ -105,7 +112,8 @@ async function spawnHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
       if (await ping(p)) {
         const url = `http://127.0.0.1:${p}/`;
         return {
-          url, port: p, proc, dataDir: join(cache, 'FarselApp'),
+          url, port: p, proc, dataDir: join(childEnv.XDG_CACHE_HOME, 'FarselApp'),
+          autostart: join(childEnv.XDG_CONFIG_HOME, 'autostart', 'farsel.desktop'),
           stderr: () => stderr,
           // Ends the process, as a cut network would, but keeps the ports
           // reserved for this run until stop().
@@ -120,7 +128,7 @@ async function spawnHost({ site = 'http://127.0.0.1:9', env = {} } = {}) {
               proc.kill('SIGKILL');
               await new Promise((r) => proc.once('exit', r));
             }
-            rmSync(cache, { recursive: true, force: true });
+            if (!home) rmSync(cache, { recursive: true, force: true });
             dropLock();
           },
         };

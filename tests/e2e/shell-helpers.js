@@ -17,8 +17,10 @@ export const json = (route, body, status = 200) =>
 // not the cache) with an optional stored settings record, and a page booted
 // at `hash`. `settings` is written before the first load only. `phone` opens
 // the page as a phone's browser would, not in the desktop host's window.
-export async function openApp(browser, host, { hash = '', settings, routes = [], context = {}, onboarded = true, phone = false } = {}) {
+// `watch(ctx)` runs before the page opens, to observe it from its first request.
+export async function openApp(browser, host, { hash = '', settings, routes = [], context = {}, onboarded = true, phone = false, watch } = {}) {
   const ctx = await newContext(browser, { serviceWorkers: 'block', routes, ...context });
+  watch?.(ctx);
   const base = phone ? await servePhoneSite(ctx, host.url) : host.url;
   const seed = settings === undefined && onboarded ? { onboarded: true } : settings;
   if (seed) {
