@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "embedded.h"
@@ -53,13 +54,35 @@ std::shared_ptr<const AppRoot> downloaded(const std::string& store, const std::s
   const std::string dir = plat::join(store, name);
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(plat::pathOf(dir), ec))) return nullptr;
-  auto root = std::make_shared<AppRoot>();
-  if (!readManifest(DiskFs(dir, {std::string(kManifestName)}), root->man).ok()) return nullptr;
-  root->fsys = folderTree(dir, root->man);
-  return root;
+  Manifest m;
+  if (!readManifest(DiskFs(dir, {std::string(kManifestName)}), m).ok()) return nullptr;
+  return diskPayload(store, name, std::move(m));
 }
 
 }  // namespace
+
+std::shared_ptr<const AppRoot> diskPayload(const std::string& store, const std::string& name, Manifest m) {
+  auto* root = new AppRoot{folderTree(plat::join(store, name), m), std::move(m)};
+  return std::shared_ptr<const AppRoot>(root, [store, name](const AppRoot* r) noexcept {
+    delete r;  // its files are unmapped first
+    try {
+      // Only a folder that current.txt plainly names another in place of:
+      // the active folder stays, and so does any folder while current.txt
+      // cannot be read (the next start sorts the store out).
+      std::string raw;
+      if (!readCurrentTxt(store, raw)) return;
+      const std::string named = currentFolderName(raw);
+      if (named.empty() || named == name) return;
+      // Off the thread that let go, which may be serving.
+      std::thread([dir = plat::join(store, name)] {
+        std::error_code ec;
+        fs::remove_all(plat::pathOf(dir), ec);
+      }).detach();
+    } catch (const std::exception&) {
+      // Removed at the next start.
+    }
+  });
+}
 
 void initRoot(ActiveRoot& current) {
   auto builtIn = std::make_shared<AppRoot>();

@@ -29,6 +29,12 @@ Status readManifest(const Fsys& fs, Manifest& m);
 // A downloaded payload folder as a tree of exactly its manifest's files.
 std::shared_ptr<const Fsys> folderTree(const std::string& dir, const Manifest& m);
 
+// The downloaded payload in the store's folder `name`, with its manifest.
+// Once its last holder lets go (the active payload, and the replies that
+// still read its files) its folder is removed, unless current.txt names it:
+// a payload replaced by an update goes while the host runs on.
+std::shared_ptr<const AppRoot> diskPayload(const std::string& store, const std::string& name, Manifest m);
+
 // Chooses the active payload (built-in or the newer download named in
 // current.txt), stores it into `current` and cleans the store.
 void initRoot(ActiveRoot& current);

@@ -116,10 +116,7 @@ Status pass(ActiveRoot& current) {
   if (Status st = plat::renameReplace(tmp, plat::join(store, "current.txt")); !st.ok()) return st;
   plat::syncDir(store);
 
-  auto next = std::make_shared<AppRoot>();
-  next->fsys = folderTree(final, m);
-  next->man = std::move(m);
-  current.store(std::move(next));
+  current.store(diskPayload(store, dir, std::move(m)));
   return {};
 }
 

@@ -56,6 +56,31 @@ TEST_F(Update, DownloadsOnlyChangedFilesAndSwitches) {
   EXPECT_TRUE(fs::exists(data.store + "/" + dir));
 }
 
+// A resident host runs for weeks: the folder of a payload that an update
+// replaced goes once the last reply reading it is done, not at the next start.
+TEST_F(Update, ReplacedFolderGoesWithItsLastReader) {
+  ASSERT_EQ(testState().updater.checkUpdate().text(), "");
+  const std::string first = data.store + "/v-" + remoteMan.version;
+  ASSERT_TRUE(fs::exists(first));
+  auto reader = testState().current.load();  // a reply still sending its files
+
+  std::map<std::string, std::string> newer = kNew;
+  newer["index.html"] = "newer page";
+  Manifest newerMan;
+  pub.setPayload(newer, manifestFor(newer, 300, &newerMan));
+  ASSERT_EQ(testState().updater.checkUpdate().text(), "");
+  EXPECT_EQ(testState().current.load()->man.version, newerMan.version);
+  std::string page;
+  reader->fsys->readAll("index.html", page);
+  EXPECT_EQ(page, "new page");
+  EXPECT_TRUE(fs::exists(first));
+
+  reader.reset();
+  for (int i = 0; i < 200 && fs::exists(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(data.store + "/v-" + newerMan.version + "/index.html"));
+}
+
 TEST_F(Update, NothingNewWritesNothing) {
   struct Case {
     const char* what;
