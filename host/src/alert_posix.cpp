@@ -3,6 +3,9 @@
 // notification area here.
 #include "platform.h"
 
+#include "fd_posix.h"
+#include "messages.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -40,14 +44,16 @@ std::string onPath(std::initializer_list<const char*> names) {
   return "";
 }
 
-// Starts `exe` with `args`, its standard output discarded; -1 on failure.
-pid_t run(const std::string& exe, const std::vector<std::string>& args) {
+// Starts `exe` with `args`, its standard output going to `out` when given,
+// else discarded; -1 on failure.
+pid_t run(const std::string& exe, const std::vector<std::string>& args, int out = -1) {
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (out >= 0) posix_spawn_file_actions_adddup2(&fa, out, 1);
+  else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
@@ -59,8 +65,66 @@ void reap(pid_t pid) {
   }
 }
 
+// Runs `exe` with `args` to its end and returns what it wrote to standard
+// output (the first 64 KiB; the rest is read and dropped so that it never
+// stalls on a full pipe). `watch` gets its id once it runs and -1 once its
+// output has ended, while the id still names it.
+std::string outputOf(const std::string& exe, const std::vector<std::string>& args,
+                     const std::function<void(pid_t)>& watch = {}) {
+  constexpr std::size_t kLimit = 64u << 10;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return "";
+  Fd in(ends[0]), out(ends[1]);
+  const pid_t pid = run(exe, args, out.get());
+  out.close();  // the child's copy is the pipe's only writer now
+  if (pid < 0) return "";
+  if (watch) watch(pid);
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (text.size() < kLimit) text.append(buf, std::min(static_cast<std::size_t>(n), kLimit - text.size()));
+  }
+  if (watch) watch(-1);
+  reap(pid);
+  return text;
+}
+
 std::mutex soundMu;
 pid_t soundPid = -1;
+
+std::mutex noticeMu;
+pid_t noticePid = -1;  // the notify-send that waits for a click
+
+// notify-send from libnotify 0.7.10 on offers actions: it then stays while
+// the notice is up and prints the name of the action taken, "default" for a
+// click on the notice itself. An older one shows the notice only. One notice
+// at a time waits for its click: a new one ends the wait of the one before.
+void showNotice(const std::string& exe, const std::string& title, const std::string& body,
+                const std::function<void()>& onClick) {
+  try {
+    const std::string help = onClick ? outputOf(exe, {"--help"}) : "";
+    const bool clickable = help.find("--action") != std::string::npos;
+    std::vector<std::string> args{"--app-name=Farsel"};
+    if (clickable) args.push_back("--action=default=" + std::string(msg::kTrayOpen));
+    if (clickable && help.find("--wait") != std::string::npos) args.push_back("--wait");
+    args.insert(args.end(), {"--", title, body});
+    const std::string said = outputOf(exe, args, [mine = pid_t{-1}](pid_t pid) mutable {
+      std::lock_guard lock(noticeMu);
+      if (pid > 0) {
+        if (noticePid > 0) ::kill(noticePid, SIGTERM);
+        noticePid = mine = pid;
+      } else if (noticePid == mine) {
+        noticePid = -1;
+      }
+    });
+    if (clickable && (said == "default" || said.starts_with("default\n"))) onClick();
+  } catch (...) {
+    // Only this notice's wait ends.
+  }
+}
 
 // The autostart entry's Exec line: each argument quoted, with the quoting
 // rule's backslashes doubled again for the file's own escapes, and "%"
@@ -134,11 +198,14 @@ void stopSound() {
   soundPid = -1;
 }
 
-void notify(const std::string& title, const std::string& body, std::function<void()>) {
+void notify(const std::string& title, const std::string& body, std::function<void()> onClick) {
   if (std::string exe = onPath({"notify-send"}); !exe.empty()) {
-    if (pid_t pid = run(exe, {"--app-name=Farsel", "--", title, body}); pid > 0) {
-      std::thread([pid] { reap(pid); }).detach();
+    try {
+      // Off the caller's thread: the notice may wait for its click.
+      std::thread(showNotice, exe, title, body, std::move(onClick)).detach();
       return;
+    } catch (const std::exception&) {
+      // Said on standard error below.
     }
   }
   std::fprintf(stderr, "farsel: %s: %s\n", title.c_str(), body.c_str());

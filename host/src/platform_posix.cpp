@@ -2,6 +2,8 @@
 // Windows host, with real dialogs when a display is present.
 #include "platform.h"
 
+#include "fd_posix.h"
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -34,25 +36,6 @@ extern char** environ;
 
 namespace plat {
 namespace {
-
-// One open file descriptor, closed when it goes (or by close(), which says
-// whether the system took the last writes).
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

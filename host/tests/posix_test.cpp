@@ -6,12 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 
 #include "helpers.h"
+#include "messages.h"
+#include "platform.h"
 #include "server.h"
 #include "store.h"
 #include "update_fixture.h"
@@ -158,6 +165,81 @@ TEST(StoreLimits, DiskFileWithoutADescriptorIsUnavailableNotMissing) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "failed steps (bits): " << WEXITSTATUS(status);
+}
+
+// A notify-send of its own on PATH: "--help" prints the folder's help file;
+// a notice writes its arguments to args.<its first word of the title> and
+// its id to pid.<same>, and with an action waits (up to about ten seconds)
+// for the file "click", whose text it prints as the action taken.
+struct StandInNotifySend {
+  explicit StandInNotifySend(const std::string& help) : path_(plat::env("PATH")) {
+    writeFile(dir + "/help", help);
+    writeFile(dir + "/notify-send",
+              "#!/bin/sh\n"
+              "d=$(dirname \"$0\")\n"
+              "if [ \"$1\" = --help ]; then cat \"$d/help\"; exit 0; fi\n"
+              "eval \"t=\\${$(($# - 1))}\"; t=${t%% *}\n"
+              "echo $$ > \"$d/pid.$t\"\n"
+              "printf '%s\\n' \"$@\" > \"$d/args.tmp\"; mv \"$d/args.tmp\" \"$d/args.$t\"\n"
+              "case \"$*\" in *--action*) ;; *) exit 0 ;; esac\n"
+              "i=0; while [ ! -e \"$d/click\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+              "cat \"$d/click\" 2>/dev/null\n");
+    fs::permissions(dir + "/notify-send", fs::perms::owner_all);
+    plat::setEnv("PATH", dir + ":" + path_);
+  }
+  ~StandInNotifySend() { plat::setEnv("PATH", path_); }
+  // The arguments of the notice titled `word ...`, once it has started.
+  std::string args(const std::string& word) const {
+    const std::string f = dir + "/args." + word;
+    for (int i = 0; i < 500 && !fs::exists(f); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(f) ? readFile(f) : "(never shown)";
+  }
+  pid_t pid(const std::string& word) const { return std::stoi(readFile(dir + "/pid." + word)); }
+  TempData data;
+  const std::string dir = data.root;
+
+ private:
+  std::string path_;
+};
+
+bool endsWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (::kill(pid, 0) == 0 || errno != ESRCH) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A click on the notice opens the app window. The resident loop never waits
+// for the notice, the title and body reach notify-send as plain arguments,
+// and only the latest notice waits for its click (one child at a time).
+TEST(Notice, ClickOnTheLatestNoticeOpensTheWindow) {
+  StandInNotifySend ns("Application Options:\n  -A, --action=[NAME=]Text...\n  -w, --wait\n");
+  std::promise<std::string> opened;
+  const auto shown = std::chrono::steady_clock::now();
+  plat::notify("Fajr $(touch pwned) \"q\"", "Cairo; `id`", [&] { opened.set_value("Fajr"); });
+  EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(1));
+  EXPECT_EQ(ns.args("Fajr"), "--app-name=Farsel\n--action=default=" + std::string(msg::kTrayOpen) +
+                                 "\n--wait\n--\nFajr $(touch pwned) \"q\"\nCairo; `id`\n");
+  const pid_t fajr = ns.pid("Fajr");
+
+  plat::notify("Dhuhr", "Cairo", [&] { opened.set_value("Dhuhr"); });
+  ASSERT_NE(ns.args("Dhuhr"), "(never shown)");
+  EXPECT_TRUE(endsWithin(fajr, std::chrono::seconds(5))) << "the earlier notice still waits";
+  writeFile(ns.dir + "/click", "default\n");
+  auto clicked = opened.get_future();
+  ASSERT_EQ(clicked.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the click opened nothing";
+  EXPECT_EQ(clicked.get(), "Dhuhr");
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+  EXPECT_TRUE(endsWithin(ns.pid("Dhuhr"), std::chrono::seconds(5)));
+}
+
+// A notify-send without actions shows the notice as it always has.
+TEST(Notice, WithoutActionsTheNoticeIsOnlyShown) {
+  StandInNotifySend ns("Application Options:\n  -u, --urgency=LEVEL\n");
+  plat::notify("Asr", "Cairo", [] {});
+  EXPECT_EQ(ns.args("Asr"), "--app-name=Farsel\n--\nAsr\nCairo\n");
 }
 
 }  // namespace
