@@ -4,6 +4,7 @@ import { state, PRAYERS, SOUND_IDS, REMIND_STEPS, setSound, setRemindBefore } fr
 import { t } from './i18n.js';
 import { esc, $, ICON, sheet, toast, haptic } from './ui.js';
 import { playSound, stopSound } from './sound.js';
+import { onDesktopHost } from './host-kind.js';
 
 export function soundLabel(id) {
   return t(`sound.${String(id).replace(/^adhan-/, '')}`);
@@ -18,6 +19,14 @@ function remindField(prayer) {
     '</select></label>';
 }
 
+// When the sound plays. Under the desktop host it also plays with the window
+// closed once background mode is on; until then the note names the switch.
+function soundNote() {
+  if (!onDesktopHost()) return t('sound.note');
+  if (state.background === true) return t('sound.note_host_on');
+  return t('sound.note_host_off', { keep: t('bg.keep'), more: t('nav.more') });
+}
+
 export function pickSound(prayer, api, all = false) {
   const chosen = state.sounds?.[all ? 'dhuhr' : prayer] || 'silent';
   const title = all ? t('sound.all') : t('sound.choose_for', { prayer: t(`prayer.${prayer}`) });
@@ -29,7 +38,7 @@ export function pickSound(prayer, api, all = false) {
     (id === 'silent' ? '' : `<button type="button" class="icon-btn sm play" data-play="${id}" aria-label="${esc(listen)}" aria-pressed="false">${ICON.play}</button>`) +
     '</div>').join('') + '</div>' +
     (all || prayer === 'sunrise' ? '' : remindField(prayer)) +
-    `<p class="hint">${esc(t('sound.note'))}</p>`;
+    `<p class="hint">${esc(soundNote())}</p>`;
 
   let playing = null;   // id of the preview now playing
   let seq = 0;          // so a late end or failure of an older preview changes nothing

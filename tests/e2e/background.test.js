@@ -159,3 +159,21 @@ test('the heartbeat: "open" at start from this page load, "closed" when the page
     await ctx.close();
   }
 });
+
+test('the sound sheet says when the sound plays: with the window closed only in background mode, and only under the desktop host', async () => {
+  const closedOff = EN['sound.note_host_off'].replace('{keep}', EN['bg.keep']).replace('{more}', EN['nav.more']);
+  for (const [where, options, note] of [
+    ['a website', { settings: SEED, phone: true }, EN['sound.note']],
+    ['the host, background mode off', { settings: SEED }, closedOff],
+    ['the host, background mode on', { settings: { ...SEED, background: true, backgroundAsked: true } }, EN['sound.note_host_on']],
+  ]) {
+    const { ctx, page, errors } = await openApp(browser, host, options);
+    try {
+      await page.click('#view [data-sound="isha"]');
+      assert.equal(await page.locator('.sheet .hint').textContent(), note, where);
+      assert.deepEqual(errors, [], where);
+    } finally {
+      await ctx.close();
+    }
+  }
+});

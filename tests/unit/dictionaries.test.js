@@ -54,7 +54,7 @@ const literals = new Set(sources.flatMap(([, text]) => [...text.matchAll(/'([a-z
 const PLACEHOLDERS = {
   'fx.list': 'cur', 'fx.updated': 'time', 'fx.as_of': 'date', 'home.at': 'time', 'loc.found': 'city',
   'calc.auto': 'method', 'calc.auto_note': 'country method', 'calc.madhab_auto': 'name',
-  'sound.choose_for': 'prayer', 'notify.prayer': 'prayer', 'notify.prayer_in': 'city',
+  'sound.choose_for': 'prayer', 'sound.note_host_off': 'keep more', 'notify.prayer': 'prayer', 'notify.prayer_in': 'city',
   'qibla.distance': 'km', 'quran.verses': 'n', 'quran.ayah_n': 'n', 'quran.juz_n': 'n',
   'quran.saved': 'n', 'quran.progress': 'done total', 'quran.completed': 'n',
   'adhkar.left': 'n', 'adhkar.progress': 'done total', 'rem.at': 'time', 'rem.every': 'n',
