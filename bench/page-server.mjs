@@ -1,6 +1,6 @@
 // A local server for the front-end benchmarks: the app folder as it is in
 // the repository, the payload's extra files (quran.json, the fonts) from
-// node_modules, and "bench.html", a bare page with the stylesheet and an
+// node_modules, and "bench.html", a bare page with the stylesheets and an
 // empty view element for a view module to draw into.
 import http from 'node:http';
 import { chromium } from 'playwright-core';
@@ -15,7 +15,8 @@ const extras = Object.fromEntries(readFileSync(join(ROOT, 'tools/payload-extras.
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.json': 'application/json', '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8' };
 const PAGE = '<!doctype html><html lang="en" dir="ltr" data-theme="light"><head><meta charset="utf-8">' +
-  '<meta name="viewport" content="width=device-width, initial-scale=1"><link rel="stylesheet" href="app.css">' +
+  '<meta name="viewport" content="width=device-width, initial-scale=1">' +
+  '<link rel="stylesheet" href="base.css"><link rel="stylesheet" href="app.css">' +
   '</head><body><div id="app"><main id="view"></main></div></body></html>';
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';

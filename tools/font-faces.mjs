@@ -1,7 +1,7 @@
-// Writes the @font-face rules at the top of app/app.css and of the radio's
-// app/radio/app.css (which reaches the same files one folder up), and the font lines of
-// tools/payload-extras.txt from the @fontsource packages, each between its
-// marks; the rest of both files is left alone. Each face declares only the
+// Writes the @font-face rules of app/base.css (the sheet the app and the
+// radio share) and the font lines of tools/payload-extras.txt from the
+// @fontsource packages, each between its marks; the rest of both files is
+// left alone. Each face declares only the
 // characters its file really draws: the package's range for the subset,
 // narrowed to the file's character map, so the browser never takes a
 // character from a face that would draw a box for it.
@@ -59,14 +59,13 @@ export function honestRange(face, subset, weight) {
   return formatRanges([...drawn].filter((c) => inRanges(declared, c)));
 }
 
-// `dir` is where the stylesheet finds the payload's fonts folder.
-function css(dir = 'fonts/') {
+function css() {
   const rules = [];
   for (const face of FACES) {
     for (const subset of face.subsets) {
       for (const w of face.weights) {
         rules.push(`@font-face { font-family: "${face.family}"; font-style: normal; font-weight: ${w}; font-display: swap;\n` +
-          `  src: url("${dir}${fileName(face, subset, w)}") format("woff2");\n` +
+          `  src: url("fonts/${fileName(face, subset, w)}") format("woff2");\n` +
           `  unicode-range: ${honestRange(face, subset, w)}; }`);
       }
     }
@@ -107,10 +106,8 @@ function between(text, begin, end, inner, what) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === resolve(import.meta.filename)) {
-  for (const [file, dir] of [['app/app.css', 'fonts/'], ['app/radio/app.css', '../fonts/']]) {
-    const cssPath = join(ROOT, file);
-    writeFileSync(cssPath, between(readFileSync(cssPath, 'utf8'), BEGIN, END, css(dir) + '\n', file));
-  }
+  const cssPath = join(ROOT, 'app/base.css');
+  writeFileSync(cssPath, between(readFileSync(cssPath, 'utf8'), BEGIN, END, css() + '\n', 'app/base.css'));
   const listPath = join(ROOT, 'tools/payload-extras.txt');
   const list = readFileSync(listPath, 'utf8');
   const start = list.indexOf(LIST_BEGIN);
@@ -118,5 +115,5 @@ if (process.argv[1] && resolve(process.argv[1]) === resolve(import.meta.filename
   const outside = (start < 0 ? list : list.slice(0, start) + list.slice(stop)).split('\n');
   const elsewhere = new Set(outside.filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t')[0]));
   writeFileSync(listPath, between(list, LIST_BEGIN, LIST_END, extras(elsewhere).join('\n') + '\n', 'payload-extras.txt'));
-  console.log('app/app.css, app/radio/app.css and tools/payload-extras.txt updated');
+  console.log('app/base.css and tools/payload-extras.txt updated');
 }

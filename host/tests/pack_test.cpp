@@ -202,6 +202,13 @@ TEST_F(Pack, RadioScriptShellAndOwnManifest) {
   (void)parseManifest(readFile(out + "/radio/app-manifest.json"), again);
   EXPECT_NE(again.shell, radio.shell);
   EXPECT_FALSE(fs::exists(out + "/radio/" + js));
+
+  // So does a change to the sheet the radio shares with the app.
+  writeFile(app + "/base.css", ":root{}");
+  pack();
+  Manifest shared;
+  (void)parseManifest(readFile(out + "/radio/app-manifest.json"), shared);
+  EXPECT_NE(shared.shell, again.shell);
 }
 
 TEST_F(Pack, MissingExtraFails) {

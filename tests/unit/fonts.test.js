@@ -1,7 +1,8 @@
 // Every character the app shows is drawn by the face the app's stylesheet
 // assigns to its language and script, never by a face that has no glyph for
-// it, and no word is set in two typefaces. The faces are read from app.css, their
-// files from the payload list, their glyphs from the files' character maps.
+// it, and no word is set in two typefaces. The faces are read from the app's
+// sheets (base.css, then app.css), their files from the payload list, their
+// glyphs from the files' character maps.
 // Chinese, Japanese and Korean, and a few symbols quoted in help texts, are
 // left to the system's fonts on purpose.
 import { test } from 'node:test';
@@ -18,7 +19,7 @@ import ADHKAR from '../../app/src/data/adhkar.js';
 import PHRASES from '../../app/src/data/spoken.js';
 
 const ROOT = resolve(import.meta.dirname, '../..');
-const CSS = readFileSync(join(ROOT, 'app/app.css'), 'utf8');
+const CSS = ['app/base.css', 'app/app.css'].map((f) => readFileSync(join(ROOT, f), 'utf8')).join('\n');
 const EXTRAS = Object.fromEntries(readFileSync(join(ROOT, 'tools/payload-extras.txt'), 'utf8')
   .split('\n').filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t')));
 
