@@ -1,10 +1,10 @@
 // Writes the @font-face rules of app/base.css (the sheet the app and the
 // radio share) and the font lines of tools/payload-extras.txt from the
 // @fontsource packages, each between its marks; the rest of both files is
-// left alone. Each face declares only the
-// characters its file really draws: the package's range for the subset,
-// narrowed to the file's character map, so the browser never takes a
-// character from a face that would draw a box for it.
+// left alone. Each face declares only the characters its file really draws:
+// the package's range for the subset, narrowed to the file's character map,
+// so the browser never takes a character from a face that would draw a box
+// for it.
 //
 //   node tools/font-faces.mjs        (after changing FACES or the packages)
 import { readFileSync, writeFileSync } from 'node:fs';
