@@ -62,6 +62,7 @@ bench: build
 
 bench-windows: windows
 	./bench/windows.sh
+	./bench/windows-resident.sh
 
 clean:
 	rm -rf $(BUILD)

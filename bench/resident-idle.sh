@@ -11,40 +11,6 @@ WINDOW=${WINDOW:-120}
 start_resident $(($(now_ms) + (WINDOW + 2 * 3600) * 1000)) chime
 started=$(date +%s)
 
-# One line per thread: id, context switches (voluntary and not), time on
-# the CPU in ns, and the call it waits in. Reading /proc wakes nothing in
-# the host.
-threads() {
-  for t in /proc/"$1"/task/*; do
-    sw=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$t/status")
-    ns=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)
-    echo "${t##*/} $sw $ns $(syscall_name "$(cut -d' ' -f1 "$t/syscall" 2>/dev/null)")"
-  done
-}
-# The waits this host makes, by their x86-64 numbers.
-syscall_name() {
-  case $1 in
-    0) echo read ;; 7) echo poll ;; 61) echo wait4 ;; 202) echo futex ;; 232) echo epoll_wait ;;
-    281) echo epoll_pwait ;; 230) echo clock_nanosleep ;; *) echo "call ${1:-?}" ;;
-  esac
-}
-# The process's utime+stime in clock ticks (dead threads included).
-ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-vm() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
-
-# Switches, ns and ticks between two samples; threads of the second only.
-#   delta BEFORE AFTER TICKS_BEFORE TICKS_AFTER -> "switches ns ms_by_ticks"
-delta() {
-  awk -v t0="$3" -v t1="$4" -v hz="$(getconf CLK_TCK)" '
-    NR == FNR { sw[$1] = $2; ns[$1] = $3; next }
-    { s += $2 - sw[$1]; n += $3 - ns[$1] }
-    END { printf "%d %d %.0f\n", s, n, (t1 - t0) * 1000 / hz }' "$1" "$2"
-}
-# The threads that woke between two samples, with where each sleeps now.
-wakers() {
-  awk 'NR == FNR { sw[$1] = $2; next } $2 != sw[$1] { printf "  thread %s: %d switches, waits in %s\n", $1, $2 - sw[$1], $4 }' "$1" "$2"
-}
-
 # The start's requests leave a wake-up on each I/O thread when their
 # connection's 10 s header limit would have run out; the update pass waits
 # for 20 s.
@@ -99,6 +65,5 @@ awk -v w="$WINDOW" -v s="$idle_sw" -v n="$idle_ns" -v ps="$pass_sw" -v pn="$pass
   if (w + 8 >= 3600) { ps = 0; pn = 0; how = "the window'"'"'s rate" } else how = "idle rate plus one update pass"
   printf "  an idle hour (%s): %.0f wake-ups (limit: the update pass'"'"'s own), %.2f ms CPU (limit 50 ms)\n",
     how, s * 3600 / w + ps, (n * 3600 / w + pn) / 1e6 }'
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 echo "  resident memory: $(mb $rss) now (anonymous $(mb $anon), proportional share $(mb $pss)), peak $(mb $hwm) ($(mb $hwm_before) before the first update pass) (limit 12 MB)"
 echo "  after ${PASSES:-10} more update passes: $(mb $rss_passes)"

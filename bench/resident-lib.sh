@@ -45,3 +45,38 @@ start_resident() {
 }
 
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+
+# One line per thread: id, context switches (voluntary and not), time on
+# the CPU in ns, and the call it waits in. Reading /proc wakes nothing in
+# the host.
+threads() {
+  for t in /proc/"$1"/task/*; do
+    sw=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$t/status")
+    ns=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)
+    echo "${t##*/} $sw $ns $(syscall_name "$(cut -d' ' -f1 "$t/syscall" 2>/dev/null)")"
+  done
+}
+# The waits of the host (and of Wine under it), by their x86-64 numbers.
+syscall_name() {
+  case $1 in
+    0) echo read ;; 7) echo poll ;; 23) echo select ;; 47) echo recvmsg ;; 61) echo wait4 ;; 202) echo futex ;;
+    232) echo epoll_wait ;; 281) echo epoll_pwait ;; 230) echo clock_nanosleep ;; 271) echo ppoll ;; *) echo "call ${1:-?}" ;;
+  esac
+}
+# The process's utime+stime in clock ticks (dead threads included).
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+vm() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
+
+# Switches, ns and ticks between two samples; threads of the second only.
+#   delta BEFORE AFTER TICKS_BEFORE TICKS_AFTER -> "switches ns ms_by_ticks"
+delta() {
+  awk -v t0="$3" -v t1="$4" -v hz="$(getconf CLK_TCK)" '
+    NR == FNR { sw[$1] = $2; ns[$1] = $3; next }
+    { s += $2 - sw[$1]; n += $3 - ns[$1] }
+    END { printf "%d %d %.0f\n", s, n, (t1 - t0) * 1000 / hz }' "$1" "$2"
+}
+# The threads that woke between two samples, with where each sleeps now.
+wakers() {
+  awk 'NR == FNR { sw[$1] = $2; next } $2 != sw[$1] { printf "  thread %s: %d switches, waits in %s\n", $1, $2 - sw[$1], $4 }' "$1" "$2"
+}
