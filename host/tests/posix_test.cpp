@@ -16,9 +16,13 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "helpers.h"
+#include "keeper.h"
 #include "messages.h"
 #include "platform.h"
+#include "resident.h"
 #include "server.h"
 #include "store.h"
 #include "update_fixture.h"
@@ -169,7 +173,7 @@ TEST(StoreLimits, DiskFileWithoutADescriptorIsUnavailableNotMissing) {
 
 // A notify-send of its own on PATH: "--help" prints the folder's help file;
 // a notice writes its arguments to args.<its first word of the title> and
-// its id to pid.<same>, and with an action waits (up to about ten seconds)
+// its id to pid.<same>, and with an action waits (up to about a minute)
 // for the file "click", whose text it prints as the action taken.
 struct StandInNotifySend {
   explicit StandInNotifySend(const std::string& help) : path_(plat::env("PATH")) {
@@ -182,7 +186,7 @@ struct StandInNotifySend {
               "echo $$ > \"$d/pid.$t\"\n"
               "printf '%s\\n' \"$@\" > \"$d/args.tmp\"; mv \"$d/args.tmp\" \"$d/args.$t\"\n"
               "case \"$*\" in *--action*) ;; *) exit 0 ;; esac\n"
-              "i=0; while [ ! -e \"$d/click\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+              "i=0; while [ ! -e \"$d/click\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
               "cat \"$d/click\" 2>/dev/null\n");
     fs::permissions(dir + "/notify-send", fs::perms::owner_all);
     plat::setEnv("PATH", dir + ":" + path_);
@@ -240,6 +244,127 @@ TEST(Notice, WithoutActionsTheNoticeIsOnlyShown) {
   StandInNotifySend ns("Application Options:\n  -u, --urgency=LEVEL\n");
   plat::notify("Asr", "Cairo", [] {});
   EXPECT_EQ(ns.args("Asr"), "--app-name=Farsel\n--\nAsr\nCairo\n");
+}
+
+int entriesUnder(const std::string& dir) {
+  return static_cast<int>(std::distance(fs::recursive_directory_iterator(dir), {}));
+}
+
+// This process's children, reaped or not.
+int childCount() {
+  const std::string self = std::to_string(::getpid());
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string stat = fs::is_directory(e.path() / "task") ? readFile((e.path() / "stat").string()) : "";
+    // pid (name) state ppid ...: the name may hold spaces, never ") ".
+    if (std::size_t close = stat.rfind(") "); close != std::string::npos) {
+      std::istringstream rest(stat.substr(close + 2));
+      std::string state, ppid;
+      rest >> state >> ppid;
+      n += ppid == self;
+    }
+  }
+  return n;
+}
+
+struct Held {
+  int fds, threads, children, files;
+};
+
+// A resident host runs for weeks: two weeks of schedules, heartbeats,
+// notices and sounds through the platform's own player and notify-send
+// (stand-ins) leave it holding what it held after the first day: no
+// descriptor, thread, child or file more.
+TEST(Resident, HoldsNoMoreAfterWeeksThanAfterADay) {
+  if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc here";
+  constexpr std::int64_t kDay = 86'400'000, kHour = 3'600'000, kStart = 1'800'000'000'000;
+  StandInNotifySend ns("  -A, --action=[NAME=]Text...\n  -w, --wait\n");
+  writeFile(ns.dir + "/player", "#!/bin/sh\nexit 0\n");
+  fs::permissions(ns.dir + "/player", fs::perms::owner_all);
+  plat::setEnv("FARSEL_TEST_PLAYER", ns.dir + "/player");
+  const std::string dir = ns.dir + "/FarselApp";
+
+  std::atomic<std::int64_t> now{kStart};
+  HostState state([&now] { return now.load(); });
+  state.current.store(memPayload({{"audio/talwa.mp3", "ID3 adhan"}}, 100));
+  state.keeper.load(dir);
+  const std::pair<std::int64_t, const char*> day[] = {
+      {5 * kHour, "audio/talwa.mp3"}, {13 * kHour / 2, ""}, {12 * kHour, "chime"}, {31 * kHour / 2, "audio/talwa.mp3"}, {18 * kHour, "chime"}};
+  auto post = [&](std::int64_t from, bool background) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (int d = 0; d < 7; ++d)
+      for (const auto& [at, sound] : day)
+        entries.push_back({{"at", from + d * kDay + at}, {"id", "fajr"}, {"title", "Fajr"}, {"body", "Cairo"}, {"sound", sound}, {"stop", "Stop"}});
+    bool rejected = false, signIn = false;
+    const std::string body = nlohmann::json{{"background", background}, {"entries", entries}}.dump();
+    return state.keeper.post(body, [](const std::string&) { return true; }, rejected, signIn).text();
+  };
+  ASSERT_EQ(post(kStart, true), "");
+
+  std::atomic<int> notices{0};
+  AlertIo io = AlertIo::system([] {}, {});
+  io.notify = [&notices, shown = io.notify](const std::string& title, const std::string& body) {
+    shown(title, body);
+    ++notices;
+  };
+  Resident resident(state, io, dir);
+  const Held before{static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {})), threadCount(), 0, 0};
+  // Ends with the test however it ends: background off ends the loop.
+  struct Loop {
+    std::thread t;
+    std::function<void()> stop;
+    ~Loop() {
+      stop();
+      t.join();
+    }
+  } loop{std::thread([&resident] { resident.run(); }), [&] {
+    writeFile(ns.dir + "/click", "default\n");  // the last notice stops waiting
+    EXPECT_EQ(post(now, false), "");
+    plat::setEnv("FARSEL_TEST_PLAYER", "");
+  }};
+
+  // Each day: the page posts the week ahead, a window opens and closes,
+  // another goes without a word, and the day's entries come due.
+  auto live = [&](int d) {
+    const std::int64_t start = kStart + d * kDay;
+    now = start + 60'000;
+    if (d > 0) EXPECT_EQ(post(start, true), "");
+    state.keeper.heartbeat("page-" + std::to_string(d), true);
+    now += 60'000;
+    state.keeper.heartbeat("page-" + std::to_string(d), false);
+    state.keeper.heartbeat("gone-" + std::to_string(d), true);
+    for (const auto& [at, sound] : day) {
+      const int seen = notices;
+      now = start + at;
+      state.keeper.wake();
+      for (int i = 0; i < 500 && notices == seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(notices, seen + 1) << "day " << d << " missed an entry";
+    }
+  };
+  // What the host holds once its sounds have ended and only the day's last
+  // notice waits for its click (or after ten seconds).
+  auto settled = [&](const Held& limit) {
+    Held h{};
+    for (int i = 0; i < 1000; ++i) {
+      h = {static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {})), threadCount(), childCount(),
+           entriesUnder(dir)};
+      if (h.fds <= limit.fds && h.threads <= limit.threads && h.children <= limit.children && h.files <= limit.files) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return h;
+  };
+
+  // After the first day: what it held before, the loop's own thread, and
+  // the waiting notice's thread, pipe and notify-send. After two weeks: no
+  // more than that.
+  live(0);
+  const Held first = settled({before.fds + 1, before.threads + 2, 1, 1 << 20});
+  for (int d = 1; d < 14; ++d) live(d);
+  const Held last = settled(first);
+  EXPECT_LE(last.fds, first.fds);
+  EXPECT_LE(last.threads, first.threads);
+  EXPECT_LE(last.children, first.children);
+  EXPECT_LE(last.files, first.files);
 }
 
 }  // namespace
