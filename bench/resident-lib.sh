@@ -49,10 +49,10 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 
 # One line per thread: id, context switches (voluntary and not), time on
 # the CPU in ns, and the call it waits in. Reading /proc wakes nothing in
-# the host.
+# the host. A thread that ends meanwhile is left out.
 threads() {
   for t in /proc/"$1"/task/*; do
-    sw=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$t/status")
+    sw=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$t/status" 2>/dev/null) || continue
     ns=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)
     echo "${t##*/} $sw $ns $(syscall_name "$(cut -d' ' -f1 "$t/syscall" 2>/dev/null)")"
   done

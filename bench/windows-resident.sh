@@ -8,7 +8,7 @@
 . "$(dirname "$0")/resident-lib.sh"
 . "$ROOT/tools/wine-env.sh"
 WINDOW=${WINDOW:-60}
-EXE="$ROOT/build/FarselApp.exe"
+EXE=${EXE:-$ROOT/build/FarselApp.exe}  # another build to compare with
 # Wine sets LOCALAPPDATA itself, so the data folder is the prefix's own:
 # whatever schedule it holds is put back afterwards.
 WIN_DATA="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/FarselApp"
@@ -81,9 +81,21 @@ server=$(prefix_rss wineserver)
 # Wine's notification area lives in its desktop process.
 desktop=$(prefix_rss 'explorer.exe /desktop')
 
+# For scale, the smallest Windows server's working set under the same Wine.
+FLOOR_PORT=47813
+need_free_port $FLOOR_PORT
+x86_64-w64-mingw32-g++ -O2 -static -o "$WORK/winsock-floor.exe" "$ROOT/bench/winsock-floor.cpp" -lws2_32
+wine "$WORK/winsock-floor.exe" $FLOOR_PORT >/dev/null 2>&1 &
+FLOOR_PID=$!
+until curl -sf "http://127.0.0.1:$FLOOR_PORT/" >/dev/null 2>&1; do sleep 0.05; done
+sleep 5
+floor=$(vm $FLOOR_PID VmRSS)
+kill $FLOOR_PID
+wait $FLOOR_PID 2>/dev/null || true
+
 echo "Windows host under Wine, resident (--background), offline; load average $(load_average)"
 echo "  working set (the Wine process's resident set): $(mb $settled) settled, $(mb $rss) after ${WINDOW} s idle (anonymous $(mb $anon)), peak $(mb $hwm); $(wc -l <"$WORK/b") threads"
-echo "  beside it, Wine's own: the desktop process holding the notification area $(mb $desktop), wineserver $(mb $server)"
+echo "  beside it, Wine's own: the desktop process holding the notification area $(mb $desktop), wineserver $(mb $server); the smallest Winsock server's working set $(mb $floor)"
 awk -v w="$WINDOW" -v s="$1" -v n="$2" -v t="$3" 'BEGIN {
   printf "  idle %d s: %d wake-ups, %.2f ms CPU (%d ms by the tick counters, which count ended threads too; an hour at this rate: %.0f wake-ups, %.0f ms)\n",
     w, s, n / 1e6, t, s * 3600 / w, n * 3600 / w / 1e6 }'
