@@ -110,3 +110,13 @@ compare_rates() {
     }'
   done
 }
+
+# The smallest blocking Winsock server under Wine on port $1, answering;
+# sets FLOOR_PID. Needs tools/wine-env.sh sourced.
+start_winsock_floor() {
+  need_free_port "$1"
+  x86_64-w64-mingw32-g++ -O2 -static -o "$WORK/winsock-floor.exe" "$ROOT/bench/winsock-floor.cpp" -lws2_32
+  wine "$WORK/winsock-floor.exe" "$1" >/dev/null 2>&1 &
+  FLOOR_PID=$!
+  until curl -sf "http://127.0.0.1:$1/" >/dev/null 2>&1; do sleep 0.05; done
+}

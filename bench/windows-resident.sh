@@ -82,12 +82,7 @@ server=$(prefix_rss wineserver)
 desktop=$(prefix_rss 'explorer.exe /desktop')
 
 # For scale, the smallest Windows server's working set under the same Wine.
-FLOOR_PORT=47813
-need_free_port $FLOOR_PORT
-x86_64-w64-mingw32-g++ -O2 -static -o "$WORK/winsock-floor.exe" "$ROOT/bench/winsock-floor.cpp" -lws2_32
-wine "$WORK/winsock-floor.exe" $FLOOR_PORT >/dev/null 2>&1 &
-FLOOR_PID=$!
-until curl -sf "http://127.0.0.1:$FLOOR_PORT/" >/dev/null 2>&1; do sleep 0.05; done
+start_winsock_floor 47813
 sleep 5
 floor=$(vm $FLOOR_PID VmRSS)
 kill $FLOOR_PID

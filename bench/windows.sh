@@ -65,11 +65,7 @@ linux=$(rate "http://127.0.0.1:$PORT/index.html")
 # The most any Windows server gets through Wine here: the smallest blocking
 # server, on a page of about index.html's size.
 FLOOR_PORT=47813
-need_free_port $FLOOR_PORT
-x86_64-w64-mingw32-g++ -O2 -static -o "$WORK/winsock-floor.exe" "$ROOT/bench/winsock-floor.cpp" -lws2_32
-wine "$WORK/winsock-floor.exe" $FLOOR_PORT >/dev/null 2>&1 &
-FLOOR_PID=$!
-until curl -sf "http://127.0.0.1:$FLOOR_PORT/" >/dev/null 2>&1; do sleep 0.05; done
+start_winsock_floor $FLOOR_PORT
 wrk -t2 -c32 -d1s "http://127.0.0.1:$FLOOR_PORT/" >/dev/null
 floor=$(rate "http://127.0.0.1:$FLOOR_PORT/")
 kill "$FLOOR_PID" 2>/dev/null || true
