@@ -97,22 +97,28 @@ after(async () => {
 test('while a window is open the host leaves the due entry to it, and does not sound it later', async () => {
   const dhuhr = week.find((e) => e.id === 'dhuhr').at;
   await withHost(dhuhr - LEAD, async (host, real) => {
-    const { ctx, entry } = await openBeforeDue(host, real, dhuhr - LEAD);
-    assert.equal(entry.id, 'dhuhr');
-    // Past the due time by the host's clock, then the window goes.
-    await sleep(real.answered + LEAD + 1500 - Date.now());
-    await ctx.close();
-    await sleep(1000);
-    assert.deepEqual(played(), []);
+    const { ctx, page, entry } = await openBeforeDue(host, real, dhuhr - LEAD);
+    try {
+      assert.equal(entry.id, 'dhuhr');
+      // Past the due time by the host's clock, then the window goes.
+      await sleep(real.answered + LEAD + 1500 - Date.now());
+      await page.close();
+      await sleep(1000);
+      assert.deepEqual(played(), []);
+    } finally {
+      await ctx.close();
+    }
   });
 });
 
 test('with the window closed the host plays the due entry once, at its time, with its sound', async () => {
   const asr = week.find((e) => e.id === 'asr').at;
   await withHost(asr - LEAD, async (host, real) => {
-    const { ctx, entry } = await openBeforeDue(host, real, asr - LEAD);
+    const { ctx, page, entry } = await openBeforeDue(host, real, asr - LEAD);
     assert.equal(entry.id, 'asr');
-    await ctx.close();   // the page says goodbye: no window open
+    // The page says goodbye as it goes: no window open. (Its context stays
+    // until the end, so the goodbye it sends while unloading is not cut off.)
+    await page.close();
     const deadline = real.answered + LEAD + 5000;
     while (!played().length && Date.now() < deadline) await sleep(50);
     await sleep(500);    // a second run would come by now
@@ -126,5 +132,6 @@ test('with the window closed the host plays the due entry once, at its time, wit
     assert.match(entry.sound, /^audio\/.+\.mp3$/);
     assert.ok(file.startsWith(host.dataDir), 'a file of the host\'s data folder');
     assert.ok(readFileSync(file).equals(readFileSync(join(PAYLOAD, entry.sound))), 'the entry\'s sound');
+    await ctx.close();
   });
 });
