@@ -16,36 +16,21 @@
 #include <mutex>
 #include <thread>
 
+#include "system_windows.h"
+
 namespace plat {
 namespace {
 
-std::wstring toWide(const std::string& s) {
-  if (s.empty()) return L"";
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
+using win::bindProc;
+using win::systemLibrary;
+using win::wide;
 
 template <std::size_t N>
 void copyTo(wchar_t (&dst)[N], const std::string& text) {
-  const std::wstring w = toWide(text);
+  const std::wstring w = wide(text);
   const std::size_t n = std::min(w.size(), N - 1);
   w.copy(dst, n);
   dst[n] = L'\0';
-}
-
-HMODULE fromSystem(const wchar_t* name) {
-  wchar_t sys[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(sys, n) + L"\\" + name).c_str());
-}
-
-template <class F>
-bool bind(F& f, HMODULE m, const char* name) {
-  f = m ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(m, name))) : nullptr;
-  return f != nullptr;
 }
 
 struct Api {
@@ -74,20 +59,20 @@ struct Api {
 const Api& api() {
   static const Api a = [] {
     Api x{};
-    HMODULE user = fromSystem(L"user32.dll"), shell = fromSystem(L"shell32.dll"), mm = fromSystem(L"winmm.dll"),
-            ole = fromSystem(L"ole32.dll");
-    x.windows = bind(x.registerClass, user, "RegisterClassExW") & bind(x.createWindow, user, "CreateWindowExW") &
-                bind(x.defWindowProc, user, "DefWindowProcW") & bind(x.getMessage, user, "GetMessageW") &
-                bind(x.translateMessage, user, "TranslateMessage") & bind(x.dispatchMessage, user, "DispatchMessageW") &
-                bind(x.postMessage, user, "PostMessageW") & bind(x.createPopupMenu, user, "CreatePopupMenu") &
-                bind(x.appendMenu, user, "AppendMenuW") & bind(x.trackPopupMenu, user, "TrackPopupMenu") &
-                bind(x.destroyMenu, user, "DestroyMenu") & bind(x.setForegroundWindow, user, "SetForegroundWindow") &
-                bind(x.getCursorPos, user, "GetCursorPos") & bind(x.loadImage, user, "LoadImageW") &
-                bind(x.getSystemMetrics, user, "GetSystemMetrics") &
-                bind(x.registerWindowMessage, user, "RegisterWindowMessageW");
-    bind(x.notifyIcon, shell, "Shell_NotifyIconW");
-    bind(x.mci, mm, "mciSendStringW");
-    bind(x.initializeCom, ole, "CoInitializeEx");
+    HMODULE user = systemLibrary(L"user32.dll"), shell = systemLibrary(L"shell32.dll"), mm = systemLibrary(L"winmm.dll"),
+            ole = systemLibrary(L"ole32.dll");
+    x.windows = bindProc(x.registerClass, user, "RegisterClassExW") & bindProc(x.createWindow, user, "CreateWindowExW") &
+                bindProc(x.defWindowProc, user, "DefWindowProcW") & bindProc(x.getMessage, user, "GetMessageW") &
+                bindProc(x.translateMessage, user, "TranslateMessage") & bindProc(x.dispatchMessage, user, "DispatchMessageW") &
+                bindProc(x.postMessage, user, "PostMessageW") & bindProc(x.createPopupMenu, user, "CreatePopupMenu") &
+                bindProc(x.appendMenu, user, "AppendMenuW") & bindProc(x.trackPopupMenu, user, "TrackPopupMenu") &
+                bindProc(x.destroyMenu, user, "DestroyMenu") & bindProc(x.setForegroundWindow, user, "SetForegroundWindow") &
+                bindProc(x.getCursorPos, user, "GetCursorPos") & bindProc(x.loadImage, user, "LoadImageW") &
+                bindProc(x.getSystemMetrics, user, "GetSystemMetrics") &
+                bindProc(x.registerWindowMessage, user, "RegisterWindowMessageW");
+    bindProc(x.notifyIcon, shell, "Shell_NotifyIconW");
+    bindProc(x.mci, mm, "mciSendStringW");
+    bindProc(x.initializeCom, ole, "CoInitializeEx");
     return x;
   }();
   return a;
@@ -150,11 +135,11 @@ void showMenu() {
   Ui& u = ui();
   HMENU m = api().createPopupMenu();
   if (!m) return;
-  api().appendMenu(m, MF_STRING, kOpen, toWide(u.menu.open).c_str());
-  if (!u.menu.next.empty()) api().appendMenu(m, MF_STRING | MF_GRAYED, 0, toWide(u.menu.next).c_str());
-  if (!u.menu.stop.empty()) api().appendMenu(m, MF_STRING, kStop, toWide(u.menu.stop).c_str());
+  api().appendMenu(m, MF_STRING, kOpen, wide(u.menu.open).c_str());
+  if (!u.menu.next.empty()) api().appendMenu(m, MF_STRING | MF_GRAYED, 0, wide(u.menu.next).c_str());
+  if (!u.menu.stop.empty()) api().appendMenu(m, MF_STRING, kStop, wide(u.menu.stop).c_str());
   api().appendMenu(m, MF_SEPARATOR, 0, nullptr);
-  api().appendMenu(m, MF_STRING, kQuit, toWide(u.menu.quit).c_str());
+  api().appendMenu(m, MF_STRING, kQuit, wide(u.menu.quit).c_str());
   POINT at{};
   api().getCursorPos(&at);
   // The menu closes when the user clicks elsewhere only if its owner is in
@@ -293,7 +278,7 @@ bool playSound(const std::string& path, std::function<void()> onEnd) {
         Ui& u = ui();
         closeSound(true);
         const std::wstring type = path.ends_with(".wav") ? L"waveaudio" : L"mpegvideo";
-        const std::wstring open = L"open \"" + toWide(path) + L"\" type " + type + L" alias " + kAlias;
+        const std::wstring open = L"open \"" + wide(path) + L"\" type " + type + L" alias " + kAlias;
         if (api().mci(open.c_str(), nullptr, 0, nullptr) != 0) return false;
         u.soundOpen = true;
         u.onSoundEnd = std::move(onEnd);
@@ -360,8 +345,8 @@ void hideTray() {
 Status startAtSignIn(bool on, const std::string& exe) {
   if (on) return writeUserKey(kRunKey, {{kRunValue, "\"" + exe + "\" --background"}});
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, toWide(kRunKey).c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
-  RegDeleteValueW(key, toWide(kRunValue).c_str());
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, wide(kRunKey).c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return {};
+  RegDeleteValueW(key, wide(kRunValue).c_str());
   RegCloseKey(key);
   return {};
 }

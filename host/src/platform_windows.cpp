@@ -16,27 +16,17 @@
 #include <thread>
 
 #include "handles_windows.h"
+#include "system_windows.h"
 
 namespace plat {
 namespace {
 
+using win::bindProc;
 using win::Handle;
-
-std::wstring wide(const std::string& s) {
-  if (s.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string utf8(const std::wstring& w) {
-  if (w.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
+using win::systemDir;
+using win::systemLibrary;
+using win::utf8;
+using win::wide;
 
 // The system's text for an error code, from `module` when given, formatted
 // through the wide-character API so that it survives any code page.
@@ -70,12 +60,6 @@ std::wstring quoteArg(const std::wstring& a) {
     out += a[i];
   }
   return out + L"\"";
-}
-
-std::wstring systemDir() {
-  wchar_t sys[MAX_PATH];
-  UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-  return n && n < MAX_PATH ? std::wstring(sys, n) : L"";
 }
 
 // This process's environment with `vars` set, as a block for CreateProcessW.
@@ -132,16 +116,6 @@ Handle startProcess(const std::string& exe, const std::vector<std::string>& args
 // that mostly only serves. They stay loaded for the life of the process: a
 // download given up at its deadline may still be inside WinHTTP as the
 // process ends.
-HMODULE systemLibrary(const wchar_t* name) {
-  const std::wstring sys = systemDir();
-  return sys.empty() ? nullptr : LoadLibraryW((sys + L"\\" + name).c_str());
-}
-
-template <class F>
-void bindProc(F& f, HMODULE module, const char* name) {
-  f = module ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
-}
-
 struct ShellApi {
   decltype(&::MessageBoxW) messageBox;
   decltype(&::SHGetKnownFolderPath) knownFolderPath;
