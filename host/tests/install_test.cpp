@@ -101,25 +101,30 @@ TEST_F(Install, NoQuestionForTheInstalledCopyOrWithoutLocalAppData) {
   EXPECT_FALSE(fs::exists(plat::pathOf(data.root + "/Programs")));
 }
 
-TEST_F(Install, NoToTheUpdateLeavesTheInstalledCopy) {
-  writeFile(installedExe(), "installed build");
-  User user{{kNo}};
-  EXPECT_FALSE(offerInstall(user.io(self)));
-  ASSERT_EQ(user.boxes.size(), 1u);
-  EXPECT_EQ(user.boxes[0].first.rfind(kUpdateQuestion, 0), 0u);
-  EXPECT_NE(user.boxes[0].first.find(std::string("(") + kHostVersion + ")"), std::string::npos);
-  EXPECT_EQ(user.boxes[0].second, 0x24u);
-  EXPECT_EQ(readFile(installedExe()), "installed build");
-  EXPECT_TRUE(user.started.empty());
-  EXPECT_TRUE(user.warnings.empty());
-}
-
-TEST_F(Install, NoToTheInstallQuestionChangesNothing) {
-  User user{{kNo}};
-  EXPECT_FALSE(offerInstall(user.io(self)));
-  ASSERT_EQ(user.boxes.size(), 1u);
-  EXPECT_EQ(user.boxes[0].first.rfind(kInstallQuestion, 0), 0u);
-  EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+// "No" to either question, the install's (no installed copy) or the
+// update's (one installed), changes nothing and starts nothing.
+TEST_F(Install, NoToEitherQuestionChangesNothing) {
+  struct Case {
+    bool installed;
+    const std::string& question;
+  };
+  for (const Case& c : {Case{false, kInstallQuestion}, Case{true, kUpdateQuestion}}) {
+    SCOPED_TRACE(c.installed ? "the update's question" : "the install's question");
+    if (c.installed) writeFile(installedExe(), "installed build");
+    User user{{kNo}};
+    EXPECT_FALSE(offerInstall(user.io(self)));
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].first.rfind(c.question, 0), 0u);
+    EXPECT_EQ(user.boxes[0].second, 0x24u);
+    EXPECT_TRUE(user.started.empty());
+    EXPECT_TRUE(user.warnings.empty());
+    if (c.installed) {
+      EXPECT_NE(user.boxes[0].first.find(std::string("(") + kHostVersion + ")"), std::string::npos);
+      EXPECT_EQ(readFile(installedExe()), "installed build");
+    } else {
+      EXPECT_FALSE(fs::exists(plat::pathOf(installDir())));
+    }
+  }
 }
 
 TEST_F(Install, CopyReplacesTheTargetAndAStaleNewFile) {
