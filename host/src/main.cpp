@@ -4,6 +4,7 @@
 // payload, start the updater, serve.
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,15 +59,25 @@ Resident& resident(HostState& state, const std::string& url) {
 // What a serving host does once its own window is gone: while background
 // mode is on it stays resident behind its notification-area icon and
 // sounds the schedule; otherwise it stays until idle. The mode may change
-// either way meanwhile.
+// either way meanwhile: a schedule posted during the idle wait cuts its
+// sleep short, so an entry due right after the mode is turned on and the
+// window closed still sounds at its time.
 void liveOn(HostState& state, const std::string& url) {
+  std::uint64_t seen = 0;
+  const auto turnedOn = [&state, &seen] {
+    seen = state.keeper.generation();
+    return state.keeper.background();
+  };
+  const IdleClock clock{nowSeconds, [&state, &seen](std::chrono::seconds s) {
+                          state.keeper.waitUntil(state.keeper.now() + std::chrono::milliseconds(s).count(), seen);
+                        }};
   for (;;) {
-    if (state.keeper.background()) {
+    if (turnedOn()) {
       resident(state, url).run();  // returns when the mode is turned off
       plat::hideTray();
+      continue;
     }
-    if (waitIdle(state.lastRequest, kIdleLimit, IdleClock::system(), [&state] { return state.keeper.background(); }))
-      return;
+    if (waitIdle(state.lastRequest, kIdleLimit, clock, turnedOn)) return;
   }
 }
 

@@ -23,9 +23,9 @@ let home, log, player, browser, week;
 // last one kept), its clock starting at `now`; `fn(host, real)` runs while it
 // serves. The host's clock read `now` at some real time between
 // `real.started` and `real.answered`.
-async function withHost(now, fn) {
+async function withHost(now, fn, hostHome = home) {
   const started = Date.now();
-  const host = await startHost({ home, env: { FARSEL_TEST_NOW: String(now), FARSEL_TEST_PLAYER: player } });
+  const host = await startHost({ home: hostHome, env: { FARSEL_TEST_NOW: String(now), FARSEL_TEST_PLAYER: player } });
   try {
     return await fn(host, { started, answered: Date.now() });
   } finally {
@@ -74,9 +74,7 @@ before(async () => {
   writeFileSync(player, `#!/bin/sh\necho "$(date +%s%3N) $1" >> '${log}'\n`, { mode: 0o755 });
   browser = await launchBrowser();
   // The user turned background mode on in an earlier session: each host
-  // below starts resident, as it does at sign-in (one that starts without it
-  // takes the mode up only at its next idle check, up to half a minute
-  // later). This also gives the week.
+  // below starts resident, as it does at sign-in. This also gives the week.
   week = await withHost(QUIET_TIME.getTime(), async (host) => {
     const { ctx } = await openPosted(host, QUIET_TIME);
     try {
@@ -134,4 +132,28 @@ test('with the window closed the host plays the due entry once, at its time, wit
     assert.ok(readFileSync(file).equals(readFileSync(join(PAYLOAD, entry.sound))), 'the entry\'s sound');
     await ctx.close();
   });
+});
+
+test('a host waiting for idleness takes background mode up as soon as the page posts it', async () => {
+  const isha = week.find((e) => e.id === 'isha').at;
+  const fresh = mkdtempSync(join(tmpdir(), 'farsel-idle-'));
+  try {
+    const before = played().length;
+    await withHost(isha - LEAD, async (host, real) => {
+      const { ctx, page, entry } = await openBeforeDue(host, real, isha - LEAD);
+      try {
+        assert.equal(entry.id, 'isha');
+        await page.close();
+        const deadline = real.answered + LEAD + 5000;
+        while (played().length === before && Date.now() < deadline) await sleep(50);
+        const runs = played().slice(before);
+        assert.equal(runs.length, 1, 'played once');
+        assert.ok(runs[0][0] <= real.answered + LEAD + 1500, `at its time (${runs[0][0] - real.answered - LEAD} ms late)`);
+      } finally {
+        await ctx.close();
+      }
+    }, fresh);
+  } finally {
+    rmSync(fresh, { recursive: true, force: true });
+  }
 });
