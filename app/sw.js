@@ -13,7 +13,7 @@ const NET_WAIT = 5000;
 // installation).
 const MODULES = [/* @MODULES@ */];
 const ASSETS = [
-  './', 'index.html', 'base.css', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',
+  './', 'index.html', 'app.css', 'manifest.webmanifest', 'icon.svg', 'pwa-192x192.png',
   BUILD_DIR + '/i18n/ar.json', BUILD_DIR + '/i18n/en.json',
   'fonts/amiri-arabic-400-normal.woff2',
   ...MODULES.map((m) => BUILD_DIR + '/src/' + m),

@@ -1,10 +1,8 @@
 // The standalone radio's worker: the shell of one build, network first.
 const VERSION = '@SHELL@';
 const SHELL = 'quran-radio-shell-' + VERSION;
-// The sheet the radio shares with the app lies one folder up.
-const ASSETS = ['./', 'index.html', 'app.' + VERSION + '.js', '../base.css', 'app.' + VERSION + '.css',
-  'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png',
-  'data/library.json', 'tv-poster.png'];
+const ASSETS = ['./', 'index.html', 'app.' + VERSION + '.js', 'app.' + VERSION + '.css', 'manifest.webmanifest',
+  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png', 'data/library.json', 'tv-poster.png'];
 const WAIT_MS = 4000;
 
 self.addEventListener('install', (event) => {

@@ -11,6 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The shared sheet: a face from the payload's fonts folder, and addresses
+// that stay as they are wherever the sheet is written.
+constexpr const char* kBase =
+    "@font-face { src: url(\"fonts/a.woff2\"); }\n"
+    ".x { background: url(data:image/png;base64,AA), url('/icon.svg'), url(https://cdn.example/b.png); }";
+
 struct Packed {
   int rc;
   Manifest man;
@@ -25,7 +31,8 @@ class Pack : public ::testing::Test {
     writeFile(app + "/index.html",
               "<meta name=\"app-version\" content=\"@SHELL@\"><script type=\"module\" src=\"@BUILD@/src/main.js\">");
     writeFile(app + "/sw.js", "const VERSION = '@SHELL@'; const LIST = ['@BUILD@/src/main.js'];");
-    writeFile(app + "/app.css", "body{}");
+    writeFile(app + "/base.css", kBase);
+    writeFile(app + "/app.css", "/* app */\n/* @shared base.css */\nbody{}");
     writeFile(app + "/src/main.js", "import './ui.js';");
     writeFile(app + "/src/ui.js", "export {};");
     writeFile(app + "/i18n/ar.json", "{}");
@@ -63,6 +70,10 @@ TEST_F(Pack, LayoutManifestAndShellId) {
   EXPECT_EQ(readFile(out + "/" + build + "/i18n/ar.json"), "{}");
   EXPECT_TRUE(fs::exists(out + "/src/main.js"));
   EXPECT_FALSE(fs::exists(out + "/.gitkeep"));
+  // The shared rules are written into the sheet in place of its marker line
+  // and do not ship on their own.
+  EXPECT_EQ(readFile(out + "/app.css"), std::string("/* app */\n") + kBase + "\nbody{}");
+  EXPECT_FALSE(fs::exists(out + "/base.css"));
 
   EXPECT_EQ(p.raw.rfind("{\"app\":\"farsel-app\",\"version\":\"" + p.man.version + "\",\"shell\":\"" + p.man.shell +
                             "\",\"built\":1700000000,\"files\":{",
@@ -100,7 +111,7 @@ TEST_F(Pack, IdsFollowTheirFiles) {
   ASSERT_EQ(first.rc, 0);
   EXPECT_EQ(pack().raw, first.raw);  // reproducible
 
-  writeFile(app + "/app.css", "body{color:red}");
+  writeFile(app + "/app.css", "/* @shared base.css */\nbody{color:red}");
   const Packed css = pack();
   EXPECT_NE(css.man.shell, first.man.shell);
   EXPECT_NE(css.man.version, first.man.version);
@@ -164,7 +175,7 @@ TEST_F(Pack, DerivedFactsAndModuleLists) {
 TEST_F(Pack, RadioScriptShellAndOwnManifest) {
   writeFile(app + "/radio/index.html", "<html data-shell=\"@SHELL@\"><script src=\"app.@SHELL@.js\">");
   writeFile(app + "/radio/sw.js", "const VERSION = '@SHELL@';");
-  writeFile(app + "/radio/app.css", "body{}");
+  writeFile(app + "/radio/app.css", "/* @shared base.css */\nbody{}");
   writeFile(app + "/radio/src/20-b.js", "var b = 2;");
   writeFile(app + "/radio/src/10-a.js", "var a = 1;\n");
   writeFile(app + "/radio/i18n/fr.json", "{}");
@@ -191,6 +202,11 @@ TEST_F(Pack, RadioScriptShellAndOwnManifest) {
     EXPECT_EQ(e.hash, plat::sha256hex(readFile(out + "/radio/" + name))) << name;
   }
   EXPECT_EQ(names, (std::set<std::string>{"app." + radio.shell + ".css", js, "i18n/fr.json", "index.html", "sw.js"}));
+  // Its sheet holds the shared rules, the font reached one folder up.
+  EXPECT_EQ(readFile(out + "/radio/app." + radio.shell + ".css"),
+            "@font-face { src: url(\"../fonts/a.woff2\"); }\n"
+            ".x { background: url(data:image/png;base64,AA), url('/icon.svg'), url(https://cdn.example/b.png); }\n"
+            "body{}");
   // The main manifest carries the radio's files, its manifest included.
   EXPECT_EQ(p.man.files.count("radio/" + js), 1u);
   EXPECT_EQ(p.man.files.count("radio/app-manifest.json"), 1u);
@@ -203,12 +219,39 @@ TEST_F(Pack, RadioScriptShellAndOwnManifest) {
   EXPECT_NE(again.shell, radio.shell);
   EXPECT_FALSE(fs::exists(out + "/radio/" + js));
 
-  // So does a change to the sheet the radio shares with the app.
+  // So does a change to the rules the radio's sheet shares with the app.
   writeFile(app + "/base.css", ":root{}");
   pack();
   Manifest shared;
   (void)parseManifest(readFile(out + "/radio/app-manifest.json"), shared);
   EXPECT_NE(shared.shell, again.shell);
+}
+
+// A sheet that would ship without the shared rules stops the build: the
+// shared sheet gone, or a sheet without its marker line (or with two).
+TEST_F(Pack, SharedRulesMissingFail) {
+  writeFile(app + "/radio/index.html", "<html>");
+  writeFile(app + "/radio/src/10-a.js", "var a = 1;");
+  const std::string marked = "/* @shared base.css */\nbody{}";
+  const struct {
+    const char* file;
+    std::string text;  // "" removes the file
+  } cases[] = {
+      {"base.css", ""},
+      {"app.css", "body{}"},
+      {"radio/app.css", "body{}"},
+      {"radio/app.css", "body{} /* @shared base.css */"},
+      {"app.css", marked + "\n/* @shared base.css */\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile(app + "/radio/app.css", marked);
+    writeFile(app + "/app.css", marked);
+    writeFile(app + "/base.css", kBase);
+    ASSERT_EQ(pack().rc, 0);
+    if (c.text.empty()) fs::remove(app + "/" + c.file);
+    else writeFile(app + "/" + c.file, c.text);
+    EXPECT_NE(pack().rc, 0) << c.file << ": " << c.text;
+  }
 }
 
 TEST_F(Pack, MissingExtraFails) {

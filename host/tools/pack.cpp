@@ -19,6 +19,7 @@
 #include "manifest.h"
 #include "pack_files.h"
 #include "pack_radio.h"
+#include "pack_sheets.h"
 #include "pack_shell.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +214,9 @@ int main(int argc, char** argv) {
   // The radio is built first: its files are part of the main payload.
   const std::int64_t built = buildTime(opt.appDir);
   stampFacts(files, opt.facts);
+  // Before either sheet is named, so both ids follow the shared rules.
+  if (std::string err = writeSharedSheet(files, {"app.css", std::string(kRadioDir) + "app.css"}); !err.empty())
+    return fail(err);
   if (std::string err = packRadio(files, built); !err.empty()) return fail(err);
   if (std::string err = stampModuleLists(files); !err.empty()) return fail(err);
   const std::string build = addBuildFolder(files);

@@ -34,13 +34,8 @@ std::string packRadio(Files& files, std::int64_t built) {
     if (name.starts_with(dir) && name != dir + std::string(kManifestName)) radio[name] = data;
   radio[scriptKey] = script;
   radio[styleKey] = style;
-  // The page wears the app's shared sheet too, so a change to it renews the
-  // radio's worker cache and reloads open radios like a change of its own.
-  const std::string shared(kSharedSheet);
-  if (auto it = files.find(shared); it != files.end()) radio[shared] = it->second;
   const std::string shell = digestOf(radio).substr(0, 10);
 
-  radio.erase(shared);
   radio.erase(scriptKey);
   radio.erase(styleKey);
   radio[dir + "app." + shell + ".js"] = std::move(script);

@@ -9,14 +9,10 @@
 
 inline constexpr std::string_view kRadioDir = "radio/";
 inline constexpr std::string_view kRadioAppId = "quran-radio";
-// The sheet the radio links from the app's folder: the faces and colours the
-// two share.
-inline constexpr std::string_view kSharedSheet = "base.css";
 
 // Rewrites the "radio/" files of `files` in place: "radio/src/*.js" (in name
 // order) become one classic script "radio/app.<shell>.js", "radio/app.css"
 // becomes "radio/app.<shell>.css", "@SHELL@" is filled in the page and the
-// worker, and "radio/app-manifest.json" is added. The shell id also follows
-// the shared sheet. Returns "" or an error text; a payload without
-// "radio/index.html" is left alone.
+// worker, and "radio/app-manifest.json" is added. Returns "" or an error text;
+// a payload without "radio/index.html" is left alone.
 std::string packRadio(Files& files, std::int64_t built);

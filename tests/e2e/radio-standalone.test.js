@@ -1,6 +1,6 @@
 // The radio on its own page, offline under its own worker: the page opens
-// from the worker's cache in the app's colours, which it takes from the sheet
-// it shares with the app one folder up.
+// from the worker's cache in the app's colours, which the build writes into
+// its one stylesheet from the rules it shares with the app.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { host, browser, useHost, newContext } from './harness.js';
