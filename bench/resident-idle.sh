@@ -3,9 +3,10 @@
 # entry two hours ahead): wake-ups, CPU time and resident memory, first over
 # the start's update pass, then over an idle window of WINDOW seconds
 # (default 360: longer than the five minutes that Asio's reactors sleep at
-# most, once a connection has set a timer on them), and what they come to in an hour (the idle rate plus one
-# update pass; a window of an hour or more holds its own passes). Wake-ups are context switches of every thread; with perf the
-# window is also counted by the kernel's own counters.
+# most, once a connection has set a timer on them), and what they come to
+# in an hour (the idle rate plus one update pass; a window of an hour or
+# more holds its own passes). Wake-ups are context switches of every
+# thread; with perf the window is also counted by the kernel's own counters.
 . "$(dirname "$0")/resident-lib.sh"
 WINDOW=${WINDOW:-360}
 
