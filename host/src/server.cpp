@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "body.h"
+#include "deadlines.h"
 #include "platform.h"
 #include "request.h"
 #include "store.h"
@@ -248,7 +249,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // be long; beyond the limit the client gets 431 instead of silence.
     parser_->header_limit(kHeaderBytes);
     parser_->body_limit(kBodyBytes);
-    stream_.expires_after(kHeaderLimit);
+    startHeaderLimit();
     http::async_read_header(stream_, buf_, *parser_, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
   }
 
@@ -256,7 +257,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // header limit starts with the next request's first bytes.
   void awaitNext() {
     if (buf_.size() > 0) return readHeader();
-    stream_.expires_never();
+    endHeaderLimit();
     stream_.async_read_some(buf_.prepare(kIdleReadBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       if (ec) return self->close();
       self->buf_.commit(n);
@@ -265,12 +266,12 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void onHeader(beast::error_code ec, std::size_t) {
+    endHeaderLimit();
     if (ec == http::error::header_limit)
       return refuse(http::status::request_header_fields_too_large, "request header fields too large\n");
     // A declared length over the limit is known from the header.
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large, "request body too large\n");
     if (ec) return close();
-    stream_.expires_never();
     if (parser_->is_done()) return guarded(&Session::onRequest);
     http::async_read(stream_, buf_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec == http::error::body_limit)
@@ -368,6 +369,28 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // The header must arrive within kHeaderLimit, else the connection goes.
+  // The limit is kept off this connection's I/O context (see deadlines.h);
+  // its expiry comes back to the connection's own executor, where a header
+  // that arrived meanwhile has already ended it.
+  void startHeaderLimit() {
+    endHeaderLimit();
+    const std::uint64_t round = ++headerRound_;
+    headerLimit_ = deadlines::add(kHeaderLimit, [self = weak_from_this(), ex = stream_.get_executor(), round]() mutable {
+      net::post(ex, [self = std::move(self), round] {
+        if (auto s = self.lock(); s && s->headerLimit_ != 0 && s->headerRound_ == round) {
+          s->headerLimit_ = 0;
+          s->close();
+        }
+      });
+    });
+  }
+
+  void endHeaderLimit() {
+    if (headerLimit_ != 0) deadlines::cancel(headerLimit_);
+    headerLimit_ = 0;
+  }
+
   void close() {
     beast::error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -377,6 +400,8 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   HostState& state_;
   std::uint16_t port_ = 0;
+  deadlines::Id headerLimit_ = 0;
+  std::uint64_t headerRound_ = 0;  // which request's header a limit is for
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<const AppRoot> snap_;
@@ -425,8 +450,8 @@ void accept(std::shared_ptr<tcp::acceptor> acc, HostState& state) {
     if (ec) {
       // Out of descriptors or memory: the connection waits in the backlog
       // while the acceptor pauses instead of spinning on the same error.
-      auto pause = std::make_shared<net::steady_timer>(acc->get_executor(), kAcceptBackoff);
-      pause->async_wait([acc, pause, &state](beast::error_code) { accept(acc, state); });
+      // The pause is kept off the I/O contexts (see deadlines.h).
+      deadlines::add(kAcceptBackoff, [acc, &state] { net::post(acc->get_executor(), [acc, &state] { accept(acc, state); }); });
       return;
     }
     try {

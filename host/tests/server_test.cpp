@@ -1,16 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "deadlines.h"
 #include "helpers.h"
 #include "platform.h"
 #include "server.h"
 #include "store.h"
 
 namespace {
+
+// The serving threads' deadlines run in the order they fall due, each once,
+// and a cancelled one never.
+TEST(Deadlines, RunInOrderOfDueTimeUnlessCancelled) {
+  using namespace std::chrono_literals;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<int> ran;
+  auto note = [&](int n) {
+    return [&, n] {
+      std::lock_guard lock(mu);
+      ran.push_back(n);
+      cv.notify_all();
+    };
+  };
+  deadlines::add(900ms, note(3));
+  const deadlines::Id dropped = deadlines::add(500ms, note(0));
+  deadlines::add(700ms, note(2));
+  deadlines::add(1ms, note(1));
+  deadlines::cancel(dropped);
+  std::unique_lock lock(mu);
+  ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return ran.size() == 3; }));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
 
 const std::map<std::string, std::string> kFiles = {
     {"index.html", "<!doctype html>top"},
