@@ -27,8 +27,10 @@ struct Pending {
         continue;
       }
       auto first = byTime.begin();
-      if (Clock::now() < first->first.first) {
-        changed.wait_until(lock, first->first.first);
+      // A copy: while this waits, a cancel may free the entry it came from.
+      const Clock::time_point next = first->first.first;
+      if (Clock::now() < next) {
+        changed.wait_until(lock, next);
         continue;
       }
       std::function<void()> due = std::move(first->second);
